@@ -1,0 +1,533 @@
+/*
+ * Database of the counter-sales suite (Vantero, Marquel).
+ *
+ * Run with isql-fb against a freshly created, empty database made with
+ * DEFAULT CHARACTER SET UTF8 (dialect 3), for instance through
+ * scripts/crear-base.sh.
+ *
+ * Conventions of this database:
+ *  - Every table with a numeric key has its own sequence G_<TABLE>.  A
+ *    BEFORE INSERT trigger takes the next value when the key comes as 0 or
+ *    null; an explicit key is kept, and the sequence is moved past it so
+ *    that later automatic keys never collide with it.
+ *  - The programs write through the stored procedures below.  Every insert
+ *    procedure takes 0 as the new row's key and returns the key actually
+ *    used in its first (output) parameter.  The programs carry keys as
+ *    32-bit integers, so keys must stay below 2^31.
+ *  - Zero means "none" in CUENTAS.DOMICILIO, CUENTAS.COMUNICACIONES,
+ *    CUENTAS.IDVENDEDOR, CUENTASMOVIMIENTOS.IDVENDEDOR and in
+ *    ARTICULOSMOVIMIENTOS.IDARTICULO (free-text lines), so none of those
+ *    columns is a foreign key.
+ *  - The column names of CUENTAS must not repeat CODIGO, CANCELADA, NUMERO
+ *    or FECHA, and those of ARTICULOS must not repeat IDARTICULO or
+ *    IDCUENTASMOVIMIENTOS: the programs join those tables with "select *"
+ *    and name those columns without a table prefix.
+ *  - Every user may read and write everything (grants to PUBLIC at the end):
+ *    the programs log in with the user name of the installation.
+ */
+
+SET AUTODDL ON;
+
+/* ------------------------------------------------------------------ */
+/* Tables                                                              */
+/* ------------------------------------------------------------------ */
+
+/* The issuing company; the programs use row 1. */
+CREATE TABLE EMPRESA (
+    ID              INTEGER NOT NULL,
+    RAZONSOCIAL     VARCHAR(50),
+    CALLE           VARCHAR(30),
+    NRO             VARCHAR(10),
+    PISO            VARCHAR(10),
+    DPTO            VARCHAR(10),
+    CP              VARCHAR(10),
+    LOCALIDAD       VARCHAR(30),
+    PROVINCIA       VARCHAR(30),
+    PAIS            VARCHAR(30),
+    CUIT            VARCHAR(15),
+    IVA             SMALLINT,
+    TELEFONOS       VARCHAR(50),
+    FAX             VARCHAR(50),
+    CELULAR         VARCHAR(50),
+    MAIL            VARCHAR(50),
+    PAGINA          VARCHAR(50),
+    IBRUTOS         VARCHAR(20),
+    FECHADEINICIO   DATE,
+    CONSTRAINT PK_EMPRESA PRIMARY KEY (ID)
+);
+
+/* Accounts; TIPO 2 or more are customers (3 = made at the counter).
+   IVA: 1 Inscripto, 2 No Inscripto, 3 Consumidor Final, 4 Exento,
+   5 Monotributo. */
+CREATE TABLE CUENTAS (
+    IDCTA           BIGINT NOT NULL,
+    CUIT            VARCHAR(15) DEFAULT '' NOT NULL,
+    DOMICILIO       BIGINT DEFAULT 0,
+    RAZONSOCIAL     VARCHAR(50),
+    TIPO            SMALLINT,
+    IVA             SMALLINT,
+    COMUNICACIONES  BIGINT DEFAULT 0,
+    DESCUENTO       NUMERIC(9,2) DEFAULT 0,
+    SALDO           NUMERIC(18,2) DEFAULT 0,
+    IDVENDEDOR      BIGINT DEFAULT 0,
+    CONSTRAINT PK_CUENTAS PRIMARY KEY (IDCTA)
+);
+
+CREATE TABLE ARTICULOS (
+    IDARTICULOS     BIGINT NOT NULL,
+    CODIGO          VARCHAR(16) NOT NULL,
+    DETALLE         VARCHAR(50),
+    PRECIODEVENTA   NUMERIC(18,2) DEFAULT 0,
+    CONSTRAINT PK_ARTICULOS PRIMARY KEY (IDARTICULOS)
+);
+
+/* Salespeople.  NOMBRECOMPLETO is "APELLIDO NOMBRE", each part trimmed;
+   just the surname when there is no first name. */
+CREATE TABLE VENDEDORES (
+    IDVENDEDOR      BIGINT NOT NULL,
+    APELLIDO        VARCHAR(20) NOT NULL,
+    NOMBRE          VARCHAR(20),
+    COMISION        NUMERIC(9,2) DEFAULT 0 NOT NULL,
+    NOMBRECOMPLETO  VARCHAR(41) COMPUTED BY (
+                        TRIM(TRIM(APELLIDO) || ' ' || COALESCE(TRIM(NOMBRE), ''))),
+    NUMERO          SMALLINT DEFAULT 0 NOT NULL,
+    CONSTRAINT PK_VENDEDORES PRIMARY KEY (IDVENDEDOR)
+);
+
+/* Addresses; TIPO is one of the list "Tipos de direcciones". */
+CREATE TABLE DIRECCIONES (
+    IDDIRECCION     INTEGER NOT NULL,
+    IDCTA           BIGINT,
+    TIPO            VARCHAR(50),
+    CALLE           VARCHAR(50),
+    NRO             VARCHAR(50),
+    PISODPTO        VARCHAR(50),
+    CP              VARCHAR(50),
+    LOCALIDAD       VARCHAR(50),
+    PROVINCIA       VARCHAR(50),
+    PAIS            VARCHAR(50),
+    CONSTRAINT PK_DIRECCIONES PRIMARY KEY (IDDIRECCION)
+);
+
+/* Phones and other contacts (TIPO "Laboral", MEDIO "Telefono", ...). */
+CREATE TABLE COMUNICACIONES (
+    IDCOMUNICAR     BIGINT NOT NULL,
+    IDCTA           BIGINT,
+    TIPO            VARCHAR(50),
+    MEDIO           VARCHAR(50),
+    DETALLE         VARCHAR(50),
+    CONSTRAINT PK_COMUNICACIONES PRIMARY KEY (IDCOMUNICAR)
+);
+
+/* Vouchers.  CODIGO: 0 Factura, 2 Nota de Debito, 6 Nota de Credito,
+   5 Recibo.  CANCELADA: 0 in force, 11 annulled.  NUMERO is
+   "0001-00000001" (branch, number; the letter is not stored). */
+CREATE TABLE CUENTASMOVIMIENTOS (
+    IDCUENTASMOVIMIENTOS BIGINT NOT NULL,
+    IDCTA           BIGINT NOT NULL,
+    NUMERO          VARCHAR(15),
+    FECHA           DATE,
+    CODIGO          SMALLINT DEFAULT 0,
+    IMPORTE         NUMERIC(18,2) DEFAULT 0,
+    BONIFICACION    NUMERIC(18,2) DEFAULT 0,
+    RECARGO         NUMERIC(18,2) DEFAULT 0,
+    IVA1            NUMERIC(18,2) DEFAULT 0,
+    IVA2            NUMERIC(18,2) DEFAULT 0,
+    IMPUESTOS       NUMERIC(18,2) DEFAULT 0,
+    TOTAL           NUMERIC(18,2) COMPUTED BY (
+                        COALESCE(IMPORTE, 0) - COALESCE(BONIFICACION, 0)
+                        + COALESCE(RECARGO, 0) + COALESCE(IVA1, 0)
+                        + COALESCE(IVA2, 0) + COALESCE(IMPUESTOS, 0)),
+    SALDO           NUMERIC(18,2) DEFAULT 0,
+    CANCELADA       SMALLINT DEFAULT 0,
+    IDVENDEDOR      BIGINT DEFAULT 0 NOT NULL,
+    OBSERVACIONES   VARCHAR(255),
+    CONSTRAINT PK_CUENTASMOVIMIENTOS PRIMARY KEY (IDCUENTASMOVIMIENTOS)
+);
+
+/* Voucher lines, which are also the stock movements (CANTIDAD negative
+   for goods leaving).  IDARTICULO 0 = a line without article. */
+CREATE TABLE ARTICULOSMOVIMIENTOS (
+    ID              BIGINT NOT NULL,
+    IDARTICULO      BIGINT DEFAULT 0 NOT NULL,
+    IDCUENTASMOVIMIENTOS BIGINT NOT NULL,
+    FECHA           DATE,
+    CANTIDAD        INTEGER,
+    DETALLE         VARCHAR(50),
+    COSTO           NUMERIC(18,2) DEFAULT 0,
+    CONSTRAINT PK_ARTICULOSMOVIMIENTOS PRIMARY KEY (ID)
+);
+
+/* Numbered values: 1 and 2 are the IVA rates in percent; 100 x letter
+   (A = 1, B = 2) + branch is the last number issued for that letter and
+   branch.  VALOR keeps decimals (a rate of 10.5). */
+CREATE TABLE CODIGOS (
+    ID              INTEGER NOT NULL,
+    VALOR           NUMERIC(18,4),
+    CONSTRAINT PK_CODIGOS PRIMARY KEY (ID)
+);
+
+/* Named lists of texts, one item per line ("Tipos de direcciones",
+   "Provincias"). */
+CREATE TABLE LISTAS (
+    LISTA           VARCHAR(50) NOT NULL,
+    ITEMS           BLOB SUB_TYPE TEXT,
+    CONSTRAINT PK_LISTAS PRIMARY KEY (LISTA)
+);
+
+/* ------------------------------------------------------------------ */
+/* Indexes                                                             */
+/* ------------------------------------------------------------------ */
+
+CREATE INDEX IX_CUENTAS_TIPO ON CUENTAS (TIPO);
+CREATE INDEX IX_CUENTAS_RAZONSOCIAL ON CUENTAS (RAZONSOCIAL);
+CREATE INDEX IX_ARTICULOS_CODIGO ON ARTICULOS (CODIGO);
+CREATE INDEX IX_VENDEDORES_APELLIDO ON VENDEDORES (APELLIDO);
+CREATE INDEX IX_DIRECCIONES_IDCTA ON DIRECCIONES (IDCTA);
+CREATE INDEX IX_COMUNICACIONES_IDCTA ON COMUNICACIONES (IDCTA);
+CREATE INDEX IX_CTAMOV_CODIGO_CANCELADA ON CUENTASMOVIMIENTOS (CODIGO, CANCELADA);
+CREATE INDEX IX_CTAMOV_NUMERO ON CUENTASMOVIMIENTOS (NUMERO);
+CREATE INDEX IX_CTAMOV_IDCTA ON CUENTASMOVIMIENTOS (IDCTA);
+CREATE INDEX IX_CTAMOV_FECHA ON CUENTASMOVIMIENTOS (FECHA);
+CREATE INDEX IX_ARTMOV_IDCUENTASMOVIMIENTOS ON ARTICULOSMOVIMIENTOS (IDCUENTASMOVIMIENTOS);
+CREATE INDEX IX_ARTMOV_IDARTICULO ON ARTICULOSMOVIMIENTOS (IDARTICULO);
+
+/* ------------------------------------------------------------------ */
+/* Key sequences                                                       */
+/* ------------------------------------------------------------------ */
+
+CREATE SEQUENCE G_CUENTAS;
+CREATE SEQUENCE G_ARTICULOS;
+CREATE SEQUENCE G_VENDEDORES;
+CREATE SEQUENCE G_DIRECCIONES;
+CREATE SEQUENCE G_COMUNICACIONES;
+CREATE SEQUENCE G_CUENTASMOVIMIENTOS;
+CREATE SEQUENCE G_ARTICULOSMOVIMIENTOS;
+
+/* ------------------------------------------------------------------ */
+/* Key triggers                                                        */
+/* ------------------------------------------------------------------ */
+/* Key 0 or null: next value of the table's sequence.  Explicit key above
+   the sequence: the sequence is advanced to at least that key (sequences
+   only ever move forward, also when two stations do this at once). */
+
+SET TERM ^ ;
+
+CREATE TRIGGER CUENTAS_BI FOR CUENTAS
+ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE ACTUAL BIGINT;
+BEGIN
+    IF (NEW.IDCTA IS NULL OR NEW.IDCTA = 0) THEN
+        NEW.IDCTA = NEXT VALUE FOR G_CUENTAS;
+    ELSE
+    BEGIN
+        ACTUAL = GEN_ID(G_CUENTAS, 0);
+        IF (NEW.IDCTA > ACTUAL) THEN
+            ACTUAL = GEN_ID(G_CUENTAS, NEW.IDCTA - ACTUAL);
+    END
+END^
+
+CREATE TRIGGER ARTICULOS_BI FOR ARTICULOS
+ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE ACTUAL BIGINT;
+BEGIN
+    IF (NEW.IDARTICULOS IS NULL OR NEW.IDARTICULOS = 0) THEN
+        NEW.IDARTICULOS = NEXT VALUE FOR G_ARTICULOS;
+    ELSE
+    BEGIN
+        ACTUAL = GEN_ID(G_ARTICULOS, 0);
+        IF (NEW.IDARTICULOS > ACTUAL) THEN
+            ACTUAL = GEN_ID(G_ARTICULOS, NEW.IDARTICULOS - ACTUAL);
+    END
+END^
+
+CREATE TRIGGER VENDEDORES_BI FOR VENDEDORES
+ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE ACTUAL BIGINT;
+BEGIN
+    IF (NEW.IDVENDEDOR IS NULL OR NEW.IDVENDEDOR = 0) THEN
+        NEW.IDVENDEDOR = NEXT VALUE FOR G_VENDEDORES;
+    ELSE
+    BEGIN
+        ACTUAL = GEN_ID(G_VENDEDORES, 0);
+        IF (NEW.IDVENDEDOR > ACTUAL) THEN
+            ACTUAL = GEN_ID(G_VENDEDORES, NEW.IDVENDEDOR - ACTUAL);
+    END
+END^
+
+CREATE TRIGGER DIRECCIONES_BI FOR DIRECCIONES
+ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE ACTUAL BIGINT;
+BEGIN
+    IF (NEW.IDDIRECCION IS NULL OR NEW.IDDIRECCION = 0) THEN
+        NEW.IDDIRECCION = NEXT VALUE FOR G_DIRECCIONES;
+    ELSE
+    BEGIN
+        ACTUAL = GEN_ID(G_DIRECCIONES, 0);
+        IF (NEW.IDDIRECCION > ACTUAL) THEN
+            ACTUAL = GEN_ID(G_DIRECCIONES, NEW.IDDIRECCION - ACTUAL);
+    END
+END^
+
+CREATE TRIGGER COMUNICACIONES_BI FOR COMUNICACIONES
+ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE ACTUAL BIGINT;
+BEGIN
+    IF (NEW.IDCOMUNICAR IS NULL OR NEW.IDCOMUNICAR = 0) THEN
+        NEW.IDCOMUNICAR = NEXT VALUE FOR G_COMUNICACIONES;
+    ELSE
+    BEGIN
+        ACTUAL = GEN_ID(G_COMUNICACIONES, 0);
+        IF (NEW.IDCOMUNICAR > ACTUAL) THEN
+            ACTUAL = GEN_ID(G_COMUNICACIONES, NEW.IDCOMUNICAR - ACTUAL);
+    END
+END^
+
+CREATE TRIGGER CUENTASMOVIMIENTOS_BI FOR CUENTASMOVIMIENTOS
+ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE ACTUAL BIGINT;
+BEGIN
+    IF (NEW.IDCUENTASMOVIMIENTOS IS NULL OR NEW.IDCUENTASMOVIMIENTOS = 0) THEN
+        NEW.IDCUENTASMOVIMIENTOS = NEXT VALUE FOR G_CUENTASMOVIMIENTOS;
+    ELSE
+    BEGIN
+        ACTUAL = GEN_ID(G_CUENTASMOVIMIENTOS, 0);
+        IF (NEW.IDCUENTASMOVIMIENTOS > ACTUAL) THEN
+            ACTUAL = GEN_ID(G_CUENTASMOVIMIENTOS, NEW.IDCUENTASMOVIMIENTOS - ACTUAL);
+    END
+END^
+
+CREATE TRIGGER ARTICULOSMOVIMIENTOS_BI FOR ARTICULOSMOVIMIENTOS
+ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE ACTUAL BIGINT;
+BEGIN
+    IF (NEW.ID IS NULL OR NEW.ID = 0) THEN
+        NEW.ID = NEXT VALUE FOR G_ARTICULOSMOVIMIENTOS;
+    ELSE
+    BEGIN
+        ACTUAL = GEN_ID(G_ARTICULOSMOVIMIENTOS, 0);
+        IF (NEW.ID > ACTUAL) THEN
+            ACTUAL = GEN_ID(G_ARTICULOSMOVIMIENTOS, NEW.ID - ACTUAL);
+    END
+END^
+
+/* ------------------------------------------------------------------ */
+/* Procedures used by the programs                                     */
+/* ------------------------------------------------------------------ */
+/* Called with EXECUTE PROCEDURE; the outputs come back as one row. */
+
+/* New account.  IDCTA 0: fresh key.  The key used is returned in CLAVE. */
+CREATE PROCEDURE CUENTAS_INSERT (
+    IDCTA           BIGINT,
+    TIPO            SMALLINT,
+    CUIT            VARCHAR(15),
+    IVA             SMALLINT,
+    RAZONSOCIAL     VARCHAR(50),
+    DOMICILIO       BIGINT,
+    COMUNICACIONES  BIGINT,
+    DESCUENTO       NUMERIC(9,2),
+    SALDO           NUMERIC(18,2),
+    IDVENDEDOR      BIGINT)
+RETURNS (
+    CLAVE           BIGINT)
+AS
+BEGIN
+    INSERT INTO CUENTAS (IDCTA, CUIT, DOMICILIO, RAZONSOCIAL, TIPO, IVA,
+                         COMUNICACIONES, DESCUENTO, SALDO, IDVENDEDOR)
+    VALUES (:IDCTA, COALESCE(:CUIT, ''), COALESCE(:DOMICILIO, 0), :RAZONSOCIAL,
+            :TIPO, :IVA, COALESCE(:COMUNICACIONES, 0), COALESCE(:DESCUENTO, 0),
+            COALESCE(:SALDO, 0), COALESCE(:IDVENDEDOR, 0))
+    RETURNING IDCTA INTO :CLAVE;
+END^
+
+/* New address of an account.  IDDIRECCION 0: fresh key, returned in CLAVE. */
+CREATE PROCEDURE DIRECCIONES_INSERT (
+    IDDIRECCION     INTEGER,
+    IDCTA           BIGINT,
+    TIPO            VARCHAR(50),
+    CALLE           VARCHAR(50),
+    NRO             VARCHAR(50),
+    PISODPTO        VARCHAR(50),
+    CP              VARCHAR(50),
+    LOCALIDAD       VARCHAR(50),
+    PROVINCIA       VARCHAR(50),
+    PAIS            VARCHAR(50))
+RETURNS (
+    CLAVE           INTEGER)
+AS
+BEGIN
+    INSERT INTO DIRECCIONES (IDDIRECCION, IDCTA, TIPO, CALLE, NRO, PISODPTO,
+                             CP, LOCALIDAD, PROVINCIA, PAIS)
+    VALUES (:IDDIRECCION, :IDCTA, :TIPO, :CALLE, :NRO, :PISODPTO,
+            :CP, :LOCALIDAD, :PROVINCIA, :PAIS)
+    RETURNING IDDIRECCION INTO :CLAVE;
+END^
+
+/* New contact row (phone) of an account.  IDCOMUNICAR 0: fresh key,
+   returned in CLAVE. */
+CREATE PROCEDURE COMUNICACIONES_INSERT (
+    IDCOMUNICAR     BIGINT,
+    IDCTA           BIGINT,
+    TIPO            VARCHAR(50),
+    MEDIO           VARCHAR(50),
+    DETALLE         VARCHAR(50))
+RETURNS (
+    CLAVE           BIGINT)
+AS
+BEGIN
+    INSERT INTO COMUNICACIONES (IDCOMUNICAR, IDCTA, TIPO, MEDIO, DETALLE)
+    VALUES (:IDCOMUNICAR, :IDCTA, :TIPO, :MEDIO, :DETALLE)
+    RETURNING IDCOMUNICAR INTO :CLAVE;
+END^
+
+/* New voucher.  IDCUENTASMOVIMIENTOS 0: fresh key, returned in CLAVE.
+   TOTAL is computed by the table. */
+CREATE PROCEDURE CUENTASMOVIMIENTOS_INSERT (
+    IDCUENTASMOVIMIENTOS BIGINT,
+    IDCTA           BIGINT,
+    NUMERO          VARCHAR(15),
+    FECHA           DATE,
+    CODIGO          SMALLINT,
+    IMPORTE         NUMERIC(18,2),
+    BONIFICACION    NUMERIC(18,2),
+    RECARGO         NUMERIC(18,2),
+    IVA1            NUMERIC(18,2),
+    IVA2            NUMERIC(18,2),
+    IMPUESTOS       NUMERIC(18,2),
+    SALDO           NUMERIC(18,2),
+    CANCELADA       SMALLINT,
+    IDVENDEDOR      BIGINT,
+    OBSERVACIONES   VARCHAR(255))
+RETURNS (
+    CLAVE           BIGINT)
+AS
+BEGIN
+    INSERT INTO CUENTASMOVIMIENTOS (IDCUENTASMOVIMIENTOS, IDCTA, NUMERO, FECHA,
+                                    CODIGO, IMPORTE, BONIFICACION, RECARGO,
+                                    IVA1, IVA2, IMPUESTOS, SALDO, CANCELADA,
+                                    IDVENDEDOR, OBSERVACIONES)
+    VALUES (:IDCUENTASMOVIMIENTOS, :IDCTA, :NUMERO, :FECHA,
+            :CODIGO, :IMPORTE, :BONIFICACION, :RECARGO,
+            :IVA1, :IVA2, :IMPUESTOS, :SALDO, COALESCE(:CANCELADA, 0),
+            COALESCE(:IDVENDEDOR, 0), :OBSERVACIONES)
+    RETURNING IDCUENTASMOVIMIENTOS INTO :CLAVE;
+END^
+
+/* Voucher line.  ID 0: new line with a fresh key.  Another ID: that line
+   is rewritten when it exists, otherwise inserted with that key.  NUEVO
+   returns the key of the line. */
+CREATE PROCEDURE ARTICULOSMOVIMIENTOS_IU (
+    ID              BIGINT,
+    IDARTICULO      BIGINT,
+    IDCUENTASMOVIMIENTOS BIGINT,
+    FECHA           DATE,
+    CANTIDAD        INTEGER,
+    DETALLE         VARCHAR(50),
+    COSTO           NUMERIC(18,2))
+RETURNS (
+    NUEVO           BIGINT)
+AS
+BEGIN
+    IF (ID IS NULL OR ID = 0) THEN
+        INSERT INTO ARTICULOSMOVIMIENTOS (ID, IDARTICULO, IDCUENTASMOVIMIENTOS,
+                                          FECHA, CANTIDAD, DETALLE, COSTO)
+        VALUES (0, COALESCE(:IDARTICULO, 0), :IDCUENTASMOVIMIENTOS,
+                :FECHA, :CANTIDAD, :DETALLE, :COSTO)
+        RETURNING ID INTO :NUEVO;
+    ELSE
+        UPDATE OR INSERT INTO ARTICULOSMOVIMIENTOS (ID, IDARTICULO,
+                                          IDCUENTASMOVIMIENTOS, FECHA,
+                                          CANTIDAD, DETALLE, COSTO)
+        VALUES (:ID, COALESCE(:IDARTICULO, 0), :IDCUENTASMOVIMIENTOS,
+                :FECHA, :CANTIDAD, :DETALLE, :COSTO)
+        MATCHING (ID)
+        RETURNING ID INTO :NUEVO;
+END^
+
+/* Leaves VALOR in the CODIGOS row ID, creating the row when missing. */
+CREATE PROCEDURE CODIGOS_U (
+    ID              INTEGER,
+    VALOR           NUMERIC(18,4))
+AS
+BEGIN
+    UPDATE OR INSERT INTO CODIGOS (ID, VALOR)
+    VALUES (:ID, :VALOR)
+    MATCHING (ID);
+END^
+
+/* Rewrites the voucher IDCUENTASMOVIMIENTOS (all but its observations). */
+CREATE PROCEDURE CUENTASMOVIMIENTOS_UPDATE (
+    IDCUENTASMOVIMIENTOS BIGINT,
+    IDCTA           BIGINT,
+    NUMERO          VARCHAR(15),
+    FECHA           DATE,
+    CODIGO          SMALLINT,
+    IMPORTE         NUMERIC(18,2),
+    BONIFICACION    NUMERIC(18,2),
+    RECARGO         NUMERIC(18,2),
+    IVA1            NUMERIC(18,2),
+    IVA2            NUMERIC(18,2),
+    IMPUESTOS       NUMERIC(18,2),
+    SALDO           NUMERIC(18,2),
+    CANCELADA       SMALLINT,
+    IDVENDEDOR      BIGINT)
+AS
+BEGIN
+    UPDATE CUENTASMOVIMIENTOS
+       SET IDCTA = :IDCTA,
+           NUMERO = :NUMERO,
+           FECHA = :FECHA,
+           CODIGO = :CODIGO,
+           IMPORTE = :IMPORTE,
+           BONIFICACION = :BONIFICACION,
+           RECARGO = :RECARGO,
+           IVA1 = :IVA1,
+           IVA2 = :IVA2,
+           IMPUESTOS = :IMPUESTOS,
+           SALDO = :SALDO,
+           CANCELADA = COALESCE(:CANCELADA, 0),
+           IDVENDEDOR = COALESCE(:IDVENDEDOR, 0)
+     WHERE IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS;
+END^
+
+SET TERM ; ^
+
+/* ------------------------------------------------------------------ */
+/* Rights: any user of the installation                                */
+/* ------------------------------------------------------------------ */
+
+GRANT ALL ON EMPRESA TO PUBLIC;
+GRANT ALL ON CUENTAS TO PUBLIC;
+GRANT ALL ON ARTICULOS TO PUBLIC;
+GRANT ALL ON VENDEDORES TO PUBLIC;
+GRANT ALL ON DIRECCIONES TO PUBLIC;
+GRANT ALL ON COMUNICACIONES TO PUBLIC;
+GRANT ALL ON CUENTASMOVIMIENTOS TO PUBLIC;
+GRANT ALL ON ARTICULOSMOVIMIENTOS TO PUBLIC;
+GRANT ALL ON CODIGOS TO PUBLIC;
+GRANT ALL ON LISTAS TO PUBLIC;
+
+GRANT USAGE ON SEQUENCE G_CUENTAS TO PUBLIC;
+GRANT USAGE ON SEQUENCE G_ARTICULOS TO PUBLIC;
+GRANT USAGE ON SEQUENCE G_VENDEDORES TO PUBLIC;
+GRANT USAGE ON SEQUENCE G_DIRECCIONES TO PUBLIC;
+GRANT USAGE ON SEQUENCE G_COMUNICACIONES TO PUBLIC;
+GRANT USAGE ON SEQUENCE G_CUENTASMOVIMIENTOS TO PUBLIC;
+GRANT USAGE ON SEQUENCE G_ARTICULOSMOVIMIENTOS TO PUBLIC;
+
+GRANT EXECUTE ON PROCEDURE CUENTAS_INSERT TO PUBLIC;
+GRANT EXECUTE ON PROCEDURE DIRECCIONES_INSERT TO PUBLIC;
+GRANT EXECUTE ON PROCEDURE COMUNICACIONES_INSERT TO PUBLIC;
+GRANT EXECUTE ON PROCEDURE CUENTASMOVIMIENTOS_INSERT TO PUBLIC;
+GRANT EXECUTE ON PROCEDURE ARTICULOSMOVIMIENTOS_IU TO PUBLIC;
+GRANT EXECUTE ON PROCEDURE CODIGOS_U TO PUBLIC;
+GRANT EXECUTE ON PROCEDURE CUENTASMOVIMIENTOS_UPDATE TO PUBLIC;
+
+COMMIT;

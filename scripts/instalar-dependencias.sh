@@ -1,0 +1,15 @@
+#!/bin/bash
+# Installs the Debian packages that building, running and testing the suite need;
+# does nothing when they are all present.
+set -eu
+paquetes=(cmake ninja-build g++ qt6-base-dev libqt6sql6-ibase firebird3.0-server-core firebird3.0-utils
+          libfbclient2 fonts-dejavu-core xvfb xauth poppler-utils locales clang-format)
+faltan=()
+for p in "${paquetes[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+done
+if [ ${#faltan[@]} -gt 0 ]; then
+    sudo=; [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${faltan[@]}"
+fi

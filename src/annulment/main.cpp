@@ -1,0 +1,7 @@
+#include "Arranque.h"
+#include "TfFacturacion.h"
+
+int main(int argc, char **argv)
+{
+    return EjecutarPrograma(argc, argv, fFacturacion);
+}

@@ -1,0 +1,5 @@
+#include "TBuscaStock.h"
+
+TBuscaStock *BuscaStock = nullptr;
+
+TBuscaStock::TBuscaStock(QWidget *parent) : QDialog(parent) {}

@@ -1,0 +1,5 @@
+#include "TBuscarCliente.h"
+
+TBuscarCliente *BuscarCliente = nullptr;
+
+TBuscarCliente::TBuscarCliente(QWidget *parent) : QDialog(parent) {}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+class TBuscarCliente : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TBuscarCliente(QWidget *parent = nullptr);
+};
+
+extern TBuscarCliente *BuscarCliente;

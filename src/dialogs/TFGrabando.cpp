@@ -1,0 +1,5 @@
+#include "TFGrabando.h"
+
+TFGrabando *FGrabando = nullptr;
+
+TFGrabando::TFGrabando(QWidget *parent) : QDialog(parent) {}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+class TFGrabando : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFGrabando(QWidget *parent = nullptr);
+};
+
+extern TFGrabando *FGrabando;

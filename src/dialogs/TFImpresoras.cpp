@@ -1,0 +1,5 @@
+#include "TFImpresoras.h"
+
+TFImpresoras *FImpresoras = nullptr;
+
+TFImpresoras::TFImpresoras(QWidget *parent) : QDialog(parent) {}

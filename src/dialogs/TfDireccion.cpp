@@ -1,0 +1,5 @@
+#include "TfDireccion.h"
+
+TfDireccion *fDireccion = nullptr;
+
+TfDireccion::TfDireccion(QWidget *parent) : QDialog(parent) {}

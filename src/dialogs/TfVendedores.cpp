@@ -1,0 +1,5 @@
+#include "TfVendedores.h"
+
+TfVendedores *fVendedores = nullptr;
+
+TfVendedores::TfVendedores(QWidget *parent) : QDialog(parent) {}

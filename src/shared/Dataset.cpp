@@ -1,0 +1,237 @@
+#include "Dataset.h"
+
+#include "Connection.h"
+#include "DbError.h"
+
+#include <algorithm>
+#include <numeric>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+Dataset::Dataset(Connection &connection, QStringList lines, QStringList declaredColumns)
+    : m_connection(connection), m_lines(std::move(lines)), m_declared(std::move(declaredColumns))
+{}
+
+void Dataset::setLines(QStringList lines)
+{
+    close();
+    m_lines = std::move(lines);
+}
+
+void Dataset::setParam(const QString &name, const QVariant &value)
+{
+    for (auto &param : m_params)
+        if (param.first == name) {
+            param.second = value;
+            return;
+        }
+    m_params.append({name, value});
+}
+
+void Dataset::clearParams()
+{
+    m_params.clear();
+}
+
+namespace {
+
+QSqlQuery prepared(Connection &connection, const QString &sql, const QList<QPair<QString, QVariant>> &params)
+{
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    connection.monitor().record(SqlMonitor::Event::Prepare, sql);
+    if (!query.prepare(sql))
+        throw DbError::from(query.lastError(), QStringLiteral("Cannot prepare the statement"));
+    for (const auto &param : params)
+        if (sql.contains(QLatin1Char(':') + param.first, Qt::CaseInsensitive))
+            query.bindValue(QLatin1Char(':') + param.first, param.second);
+    return query;
+}
+
+void run(Connection &connection, QSqlQuery &query, const QString &sql)
+{
+    connection.monitor().record(SqlMonitor::Event::Execute, sql);
+    if (!query.exec()) {
+        const DbError error = DbError::from(query.lastError(), QStringLiteral("Cannot run the statement"));
+        connection.monitor().record(SqlMonitor::Event::Error, error.message());
+        throw error;
+    }
+}
+
+} // namespace
+
+void Dataset::open()
+{
+    close();
+    const QString text = sql();
+    QSqlQuery query = prepared(m_connection, text, m_params);
+    run(m_connection, query, text);
+    fetchAll(query);
+}
+
+void Dataset::execute()
+{
+    const QString text = sql();
+    QSqlQuery query = prepared(m_connection, text, m_params);
+    run(m_connection, query, text);
+}
+
+void Dataset::fetchAll(QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i).toUpper();
+    for (const QString &declared : std::as_const(m_declared))
+        if (!columns.contains(declared.toUpper()))
+            throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_lines.value(0), declared));
+    const int width = static_cast<int>(columns.size());
+    std::vector<QVariant> values;
+    m_connection.monitor().record(SqlMonitor::Event::Fetch, m_lines.value(0));
+    while (query.next())
+        for (int i = 0; i < width; ++i)
+            values.push_back(query.value(i));
+    query.finish();
+    takeRows(std::move(columns), std::move(values));
+}
+
+void Dataset::assign(QStringList columns, std::vector<QVariant> rowMajorValues)
+{
+    takeRows(std::move(columns), std::move(rowMajorValues));
+}
+
+void Dataset::takeRows(QStringList columns, std::vector<QVariant> values)
+{
+    emit aboutToReset();
+    m_columns = std::move(columns);
+    m_columnIndex.clear();
+    for (int i = 0; i < m_columns.size(); ++i)
+        // With joined tables the first column of a name wins.
+        if (!m_columnIndex.contains(m_columns[i]))
+            m_columnIndex.insert(m_columns[i], i);
+    m_values = std::move(values);
+    m_open = true;
+    buildOrder();
+    m_pos = 0;
+    emit reset();
+    emit positionChanged(m_pos);
+}
+
+void Dataset::close()
+{
+    if (!m_open && m_values.empty())
+        return;
+    emit aboutToReset();
+    m_open = false;
+    m_values.clear();
+    m_order.clear();
+    m_keys.clear();
+    m_pos = 0;
+    emit reset();
+}
+
+void Dataset::setPosition(int position)
+{
+    const int bounded = std::clamp(position, 0, count());
+    if (bounded == m_pos)
+        return;
+    m_pos = bounded;
+    emit positionChanged(m_pos);
+}
+
+int Dataset::columnIndex(const QString &name) const
+{
+    return m_columnIndex.value(name.toUpper(), -1);
+}
+
+QVariant Dataset::valueAt(int position, int column) const
+{
+    if (position < 0 || position >= count() || column < 0 || column >= m_columns.size())
+        return {};
+    return m_values[static_cast<std::size_t>(rowAt(position)) * static_cast<std::size_t>(m_columns.size()) +
+                    static_cast<std::size_t>(column)];
+}
+
+QVariant Dataset::value(int column) const
+{
+    return valueAt(m_pos, column);
+}
+
+QVariant Dataset::field(const QString &name) const
+{
+    return value(columnIndex(name));
+}
+
+void Dataset::setOrder(const QString &column)
+{
+    // Rows are kept in the order's column whenever they are taken: only go back to the first one.
+    if (column.compare(m_orderColumn, Qt::CaseInsensitive) == 0) {
+        first();
+        return;
+    }
+    emit aboutToReset();
+    m_orderColumn = column.toUpper();
+    buildOrder();
+    m_pos = 0;
+    emit reset();
+    emit positionChanged(m_pos);
+}
+
+void Dataset::buildOrder()
+{
+    const int rows = m_columns.isEmpty() ? 0 : static_cast<int>(m_values.size() / m_columns.size());
+    m_order.resize(static_cast<std::size_t>(rows));
+    std::iota(m_order.begin(), m_order.end(), 0);
+    m_keys.clear();
+    m_textOrder = false;
+    const int column = columnIndex(m_orderColumn);
+    if (column < 0 || rows == 0)
+        return;
+    const auto width = static_cast<std::size_t>(m_columns.size());
+    auto cell = [&](int row) -> const QVariant & {
+        return m_values[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(column)];
+    };
+    const QMetaType type = cell(0).metaType();
+    m_textOrder = type.id() == QMetaType::QString || type.id() == QMetaType::QByteArray || !type.isValid();
+    if (m_textOrder) {
+        m_keys.resize(static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+            m_keys[static_cast<std::size_t>(row)] = cell(row).toString().toCaseFolded();
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            return m_keys[static_cast<std::size_t>(a)] < m_keys[static_cast<std::size_t>(b)];
+        });
+    } else {
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            return QVariant::compare(cell(a), cell(b)) == QPartialOrdering::Less;
+        });
+    }
+}
+
+bool Dataset::locate(const QString &prefix)
+{
+    if (count() == 0)
+        return false;
+    const QString folded = prefix.toCaseFolded();
+    if (folded.isEmpty()) {
+        first();
+        return true;
+    }
+    if (m_textOrder) {
+        const auto found =
+            std::lower_bound(m_order.begin(), m_order.end(), folded, [&](int row, const QString &key) {
+                return m_keys[static_cast<std::size_t>(row)] < key;
+            });
+        if (found == m_order.end() || !m_keys[static_cast<std::size_t>(*found)].startsWith(folded))
+            return false;
+        setPosition(static_cast<int>(found - m_order.begin()));
+        return true;
+    }
+    // Numeric orders have no prefix order: look row by row.
+    const int column = columnIndex(m_orderColumn.isEmpty() ? m_columns.value(0) : m_orderColumn);
+    for (int position = 0; position < count(); ++position)
+        if (valueAt(position, column).toString().toCaseFolded().startsWith(folded)) {
+            setPosition(position);
+            return true;
+        }
+    return false;
+}

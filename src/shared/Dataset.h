@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+class Connection;
+
+// A statement of the data module and, once opened, all the rows it returned,
+// held in memory with a cursor. The rows can be ordered in memory by a column
+// and searched by the case-blind start of a text in O(log n).
+// Statements without rows run through execute().
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    Dataset(Connection &connection, QStringList lines, QStringList declaredColumns = {});
+
+    // The statement as sent: its lines joined by line breaks.
+    QString sql() const { return m_lines.join(QLatin1Char('\n')); }
+    const QStringList &lines() const { return m_lines; }
+    // Statements built at run time.
+    void setLines(QStringList lines);
+
+    void setParam(const QString &name, const QVariant &value);
+    void clearParams();
+
+    // Runs the statement and fetches every row; throws DbError.
+    void open();
+    void close();
+    bool isOpen() const { return m_open; }
+    // Runs a statement without result rows; throws DbError.
+    void execute();
+    // Takes rows that come from elsewhere (tools, benchmarks) as if the statement had returned them.
+    void assign(QStringList columns, std::vector<QVariant> rowMajorValues);
+
+    int count() const { return static_cast<int>(m_order.size()); }
+    bool eof() const { return m_pos >= count(); }
+    int position() const { return m_pos; }
+    void setPosition(int position);
+    void first() { setPosition(0); }
+    void next() { setPosition(m_pos + 1); }
+
+    const QStringList &columns() const { return m_columns; }
+    int columnIndex(const QString &name) const;
+    // A column of the current row; null at the end or for an unknown column.
+    QVariant field(const QString &name) const;
+    QVariant value(int column) const;
+    // A column of the row at a position of the current order.
+    QVariant valueAt(int position, int column) const;
+
+    // Orders the rows by a column (stable, case-blind for texts) and moves to the first row.
+    void setOrder(const QString &column);
+    const QString &orderColumn() const { return m_orderColumn; }
+    // Moves to the first row, in the current order, whose ordering column starts with
+    // the text regardless of case; stays put and returns false when none does.
+    bool locate(const QString &prefix);
+
+signals:
+    void aboutToReset();
+    void reset();
+    void positionChanged(int position);
+
+private:
+    void fetchAll(class QSqlQuery &query);
+    void takeRows(QStringList columns, std::vector<QVariant> values);
+    void buildOrder();
+    int rowAt(int position) const { return m_order[static_cast<std::size_t>(position)]; }
+
+    Connection &m_connection;
+    QStringList m_lines;
+    QStringList m_declared;
+    QList<QPair<QString, QVariant>> m_params;
+    bool m_open = false;
+
+    QStringList m_columns;
+    QHash<QString, int> m_columnIndex;
+    std::vector<QVariant> m_values; // row-major
+    std::vector<int> m_order;       // positions to rows
+    std::vector<QString> m_keys;    // case-folded ordering texts, by row
+    bool m_textOrder = false;
+    QString m_orderColumn;
+    int m_pos = 0;
+};

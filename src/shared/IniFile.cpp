@@ -1,0 +1,129 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+bool isSectionLine(const QString &line)
+{
+    const QString t = line.trimmed();
+    return t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']'));
+}
+
+QString sectionName(const QString &line)
+{
+    const QString t = line.trimmed();
+    return t.mid(1, t.indexOf(QLatin1Char(']')) - 1).trimmed();
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path))
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(file.readAll());
+    if (!text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')))
+        m_newline = QStringLiteral("\n");
+    m_lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
+        m_lines.removeLast();
+}
+
+qsizetype IniFile::findSection(const QString &section) const
+{
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        if (isSectionLine(m_lines[i]) && sectionName(m_lines[i]).compare(section, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+qsizetype IniFile::findKey(qsizetype sectionLine, const QString &key) const
+{
+    for (qsizetype i = sectionLine + 1; i < m_lines.size() && !isSectionLine(m_lines[i]); ++i) {
+        const QString &line = m_lines[i];
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0 || line.trimmed().startsWith(QLatin1Char(';')))
+            continue;
+        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &fallback) const
+{
+    const qsizetype s = findSection(section);
+    if (s < 0)
+        return fallback;
+    const qsizetype k = findKey(s, key);
+    if (k < 0)
+        return fallback;
+    const QString &line = m_lines[k];
+    return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+}
+
+std::optional<qint64> IniFile::parseInteger(const QString &text)
+{
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negative = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    bool ok = false;
+    qint64 value = 0;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        value = t.mid(2).toLongLong(&ok, 16);
+    else if (!t.isEmpty() && t.at(0).isDigit())
+        value = t.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+qint64 IniFile::readInteger(const QString &section, const QString &key, qint64 fallback) const
+{
+    return parseInteger(readString(section, key, QString())).value_or(fallback);
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    const QString line = key + QLatin1Char('=') + value;
+    qsizetype s = findSection(section);
+    if (s < 0) {
+        m_lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+        return;
+    }
+    const qsizetype k = findKey(s, key);
+    if (k >= 0) {
+        m_lines[k] = line;
+        return;
+    }
+    qsizetype end = s + 1;
+    while (end < m_lines.size() && !isSectionLine(m_lines[end]))
+        ++end;
+    // Keep blank lines that separate sections after the new key.
+    while (end > s + 1 && m_lines[end - 1].trimmed().isEmpty())
+        --end;
+    m_lines.insert(end, line);
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, qint64 value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+bool IniFile::save() const
+{
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QString text;
+    for (const QString &line : m_lines)
+        text += line + m_newline;
+    file.write(text.toUtf8());
+    return file.commit();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <QString>
+#include <QStringList>
+
+// Windows-style settings file: "[section]" lines and "key=value" lines, CRLF or LF.
+// Section and key names are case-blind; values are kept literally (no escapes).
+// Lines the file holds besides the ones written are preserved on save.
+class IniFile
+{
+public:
+    explicit IniFile(QString path);
+
+    const QString &path() const { return m_path; }
+
+    QString readString(const QString &section, const QString &key, const QString &fallback) const;
+    // Decimal or "0x"/"0X" hexadecimal; anything else gives the fallback.
+    qint64 readInteger(const QString &section, const QString &key, qint64 fallback) const;
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, qint64 value);
+
+    // Writes the file back; false when it cannot be written.
+    bool save() const;
+
+    static std::optional<qint64> parseInteger(const QString &text);
+
+private:
+    qsizetype findSection(const QString &section) const;
+    qsizetype findKey(qsizetype sectionLine, const QString &key) const;
+
+    QString m_path;
+    QStringList m_lines;
+    QString m_newline = QStringLiteral("\r\n");
+};

@@ -1,0 +1,44 @@
+#include "Plataforma.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#ifndef FACTURACION_CARPETA_SISTEMA
+#define FACTURACION_CARPETA_SISTEMA "/var/lib/facturacion"
+#endif
+
+namespace {
+QString &carpetaSistemaActual()
+{
+    static QString carpeta = QStringLiteral(FACTURACION_CARPETA_SISTEMA);
+    return carpeta;
+}
+} // namespace
+
+namespace Plataforma {
+
+QChar separadorDecimal()
+{
+    const QString punto = QLocale().decimalPoint();
+    return punto.isEmpty() ? QLatin1Char('.') : punto.at(0);
+}
+
+QString carpetaSistema()
+{
+    return carpetaSistemaActual();
+}
+
+void fijarCarpetaSistema(const QString &carpeta)
+{
+    carpetaSistemaActual() = carpeta;
+}
+
+QString rutaArchivoSistema(const QString &nombre)
+{
+    if (nombre.contains(QLatin1Char('/')))
+        return nombre;
+    return QDir(carpetaSistema()).filePath(nombre);
+}
+
+} // namespace Plataforma

@@ -1,0 +1,43 @@
+#include "StoredProcedure.h"
+
+#include "Connection.h"
+#include "DbError.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+StoredProcedure::StoredProcedure(Connection &connection, QString name, QStringList inputs)
+    : m_connection(connection), m_name(std::move(name)), m_inputs(std::move(inputs))
+{}
+
+void StoredProcedure::setParam(const QString &input, const QVariant &value)
+{
+    Q_ASSERT_X(m_inputs.contains(input, Qt::CaseInsensitive), "StoredProcedure::setParam", "unknown input");
+    m_values.insert(input.toUpper(), value);
+}
+
+QVariant StoredProcedure::execute()
+{
+    QStringList placeholders;
+    for (const QString &input : std::as_const(m_inputs))
+        placeholders << QLatin1Char(':') + input;
+    const QString sql =
+        QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(m_name, placeholders.join(QStringLiteral(", ")));
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    m_connection.monitor().record(SqlMonitor::Event::Prepare, sql);
+    if (!query.prepare(sql))
+        throw DbError::from(query.lastError(), QStringLiteral("Cannot prepare %1").arg(m_name));
+    for (const QString &input : std::as_const(m_inputs))
+        query.bindValue(QLatin1Char(':') + input, m_values.value(input.toUpper()));
+    m_connection.monitor().record(SqlMonitor::Event::Execute, sql);
+    if (!query.exec()) {
+        const DbError error = DbError::from(query.lastError(), QStringLiteral("Cannot run %1").arg(m_name));
+        m_connection.monitor().record(SqlMonitor::Event::Error, error.message());
+        throw error;
+    }
+    // Fetching from a call without outputs crashes the driver: only calls with outputs have a row.
+    m_output = query.record().isEmpty() || !query.next() ? QVariant() : query.value(0);
+    query.finish();
+    return m_output;
+}

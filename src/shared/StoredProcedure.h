@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+
+class Connection;
+
+// A call of a stored procedure: inputs set by name, executed once per use.
+class StoredProcedure
+{
+public:
+    StoredProcedure(Connection &connection, QString name, QStringList inputs);
+
+    const QString &name() const { return m_name; }
+    void setParam(const QString &input, const QVariant &value);
+    void clearParams() { m_values.clear(); }
+    // Runs the call with every input bound (unset ones as null); returns the first
+    // output, null when the procedure has none. Throws DbError.
+    QVariant execute();
+    // The first output of the last call.
+    const QVariant &output() const { return m_output; }
+
+private:
+    Connection &m_connection;
+    QString m_name;
+    QStringList m_inputs;
+    QHash<QString, QVariant> m_values;
+    QVariant m_output;
+};

@@ -1,0 +1,202 @@
+#include "TmFacturacion.h"
+
+#include "DbError.h"
+#include "IniFile.h"
+#include "Utiles.h"
+
+#include <cmath>
+#include <QDir>
+
+TmFacturacion *mFacturacion = nullptr;
+
+namespace {
+
+const QString SeccionServidor = QStringLiteral("Servidor");
+
+QStringList columnas(const char *lista)
+{
+    return QString::fromLatin1(lista).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+const char *const ColumnasEmpresa = "ID RAZONSOCIAL CALLE NRO PISO DPTO CP LOCALIDAD PROVINCIA PAIS CUIT IVA "
+                                    "TELEFONOS FAX CELULAR MAIL PAGINA IBRUTOS FECHADEINICIO";
+const char *const ColumnasCuentas =
+    "IDCTA CUIT DOMICILIO RAZONSOCIAL TIPO IVA COMUNICACIONES DESCUENTO SALDO IDVENDEDOR";
+const char *const ColumnasArticulos = "IDARTICULOS CODIGO DETALLE PRECIODEVENTA";
+const char *const ColumnasVendedores = "IDVENDEDOR APELLIDO NOMBRE COMISION NOMBRECOMPLETO NUMERO";
+const char *const ColumnasFacturacion =
+    "IDCUENTASMOVIMIENTOS IDCTA NUMERO FECHA CODIGO IMPORTE BONIFICACION RECARGO IVA1 IVA2 IMPUESTOS TOTAL "
+    "SALDO CANCELADA IDVENDEDOR OBSERVACIONES RAZONSOCIAL CUIT DOMICILIO IVA";
+const char *const ColumnasMovFac = "ID IDARTICULO IDCUENTASMOVIMIENTOS FECHA CANTIDAD DETALLE COSTO CODIGO";
+
+QStringList lineas(std::initializer_list<const char *> texto)
+{
+    QStringList resultado;
+    for (const char *linea : texto)
+        resultado << QString::fromUtf8(linea);
+    return resultado;
+}
+
+} // namespace
+
+QString ConfiguracionInicial::nombreBase() const
+{
+    if (host.trimmed().isEmpty())
+        return base;
+    return host + QLatin1Char(':') + base;
+}
+
+ConfiguracionInicial ConfiguracionInicial::leer(const QString &archivo)
+{
+    const IniFile ini(archivo);
+    ConfiguracionInicial configuracion;
+    configuracion.monitor = ini.readInteger(SeccionServidor, QStringLiteral("Monitor"), 1) != 0;
+    configuracion.host = ini.readString(SeccionServidor, QStringLiteral("Host"), QString());
+    configuracion.base = ini.readString(SeccionServidor, QStringLiteral("Base"), configuracion.base);
+    return configuracion;
+}
+
+TmFacturacion::TmFacturacion(QObject *parent)
+    : QObject(parent),
+      qEmpresa(Base, lineas({"select * from  EMPRESA", "where ID = 1"}), columnas(ColumnasEmpresa)),
+      qCliente(Base, lineas({"select * from CUENTAS", "WHERE TIPO >= 2", "order by RAZONSOCIAL"}),
+               columnas(ColumnasCuentas)),
+      qStock(Base, lineas({"select * from ARTICULOS"}), columnas(ColumnasArticulos)),
+      qStockCodi(Base, lineas({"select * from ARTICULOS", "where codigo = :IDCODIGO"}),
+                 columnas(ColumnasArticulos)),
+      qCodigos(Base, lineas({"select * from CODIGOS", "where ID = :xID"})),
+      qDomicilio(Base, lineas({"select * from DIRECCIONES", "where IDDIRECCION = :xID"})),
+      qComunicaciones(Base, lineas({"select * from COMUNICACIONES", "where IDCOMUNICAR = :xID"})),
+      qListas(Base, lineas({"select * from LISTAS", "where LISTA = :xLista"}), columnas("LISTA ITEMS")),
+      qVendedores(Base, lineas({"select * from VENDEDORES", "where IDVENDEDOR =  :xID"})),
+      qVenBrowser(Base, lineas({"select * from VENDEDORES", "order by APELLIDO"}),
+                  columnas(ColumnasVendedores)),
+      cliente_U(Base, lineas({"  UPDATE CUENTAS", "  SET", "    DOMICILIO = :xDOM,",
+                              "    COMUNICACIONES = :xCOM", "  WHERE", "  (IDCTA = :xID)"})),
+      qFacturacion(Base, {}, columnas(ColumnasFacturacion)),
+      qMovFac(
+          Base,
+          lineas({"select *  from  ARTICULOSMOVIMIENTOS, ARTICULOS",
+                  "where  IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS and", "   IDARTICULO =  IDARTICULOS"}),
+          columnas(ColumnasMovFac)),
+      qActu(Base, {}),
+      cliente_I(
+          Base, QStringLiteral("CUENTAS_INSERT"),
+          columnas("IDCTA TIPO CUIT IVA RAZONSOCIAL DOMICILIO COMUNICACIONES DESCUENTO SALDO IDVENDEDOR")),
+      Direcciones_I(Base, QStringLiteral("DIRECCIONES_INSERT"),
+                    columnas("IDDIRECCION IDCTA TIPO CALLE NRO PISODPTO CP LOCALIDAD PROVINCIA PAIS")),
+      Comunicaciones_I(Base, QStringLiteral("COMUNICACIONES_INSERT"),
+                       columnas("IDCOMUNICAR IDCTA TIPO MEDIO DETALLE")),
+      clientesMov_I(
+          Base, QStringLiteral("CUENTASMOVIMIENTOS_INSERT"),
+          columnas("IDCUENTASMOVIMIENTOS IDCTA NUMERO FECHA CODIGO IMPORTE BONIFICACION RECARGO IVA1 "
+                   "IVA2 IMPUESTOS SALDO CANCELADA IDVENDEDOR OBSERVACIONES")),
+      ArticulosMov_I(Base, QStringLiteral("ARTICULOSMOVIMIENTOS_IU"),
+                     columnas("ID IDARTICULO IDCUENTASMOVIMIENTOS FECHA CANTIDAD DETALLE COSTO")),
+      codigos_U(Base, QStringLiteral("CODIGOS_U"), columnas("ID VALOR")),
+      ctamov_U(
+          Base, QStringLiteral("CUENTASMOVIMIENTOS_UPDATE"),
+          columnas("IDCUENTASMOVIMIENTOS IDCTA NUMERO FECHA CODIGO IMPORTE BONIFICACION RECARGO IVA1 IVA2 "
+                   "IMPUESTOS SALDO CANCELADA IDVENDEDOR"))
+{}
+
+TmFacturacion::~TmFacturacion()
+{
+    if (mFacturacion == this)
+        mFacturacion = nullptr;
+}
+
+void TmFacturacion::DataModuleCreate()
+{
+    DataModuleCreate(CarpetaPrograma());
+}
+
+void TmFacturacion::DataModuleCreate(const QString &carpeta)
+{
+    ListaCargada.clear();
+    FConfiguracion = ConfiguracionInicial::leer(QDir(carpeta).filePath(QStringLiteral("Inicial.Ini")));
+    BaseMonitor().setEnabled(FConfiguracion.monitor);
+    FCredenciales = Credentials::load(carpeta);
+    if (!FCredenciales.warning.isEmpty())
+        emit aviso(FCredenciales.warning);
+    Conectar();
+}
+
+bool TmFacturacion::Conectar()
+{
+    try {
+        Base.open(FConfiguracion.nombreBase(), FCredenciales.user, FCredenciales.password);
+        // Parameterised queries open with an unset (null) parameter and find no row.
+        qStockCodi.setParam(QStringLiteral("IDCODIGO"), QVariant(QMetaType::fromType<QString>()));
+        for (Dataset *consulta : {&qCodigos, &qDomicilio, &qVendedores})
+            consulta->setParam(QStringLiteral("xID"), QVariant(QMetaType::fromType<int>()));
+        qListas.setParam(QStringLiteral("xLista"), QVariant(QMetaType::fromType<QString>()));
+        for (Dataset *consulta : {&qCliente, &qEmpresa, &qStock, &qStockCodi, &qCodigos, &qDomicilio,
+                                  &qListas, &qVendedores, &qVenBrowser})
+            consulta->open();
+        FMensajeError.clear();
+        return true;
+    } catch (const DbError &error) {
+        FMensajeError = QStringLiteral("Error conectando con la base de datos.\n\nMensaje de error: \n") +
+                        error.message();
+        Base.close();
+        emit errorConexion(FMensajeError);
+        return false;
+    }
+}
+
+void TmFacturacion::ConfirmarTransaccion()
+{
+    Base.commit();
+}
+
+void TmFacturacion::DeshacerTransaccion() noexcept
+{
+    Base.rollback();
+}
+
+void TmFacturacion::RecargarEmpresa()
+{
+    qEmpresa.close();
+    qEmpresa.open();
+}
+
+const QStringList &TmFacturacion::CargarLista(const QString &nombre)
+{
+    ListaCargada.clear();
+    qListas.close();
+    qListas.setParam(QStringLiteral("xLista"), nombre);
+    qListas.open();
+    if (!qListas.eof()) {
+        const QVariant items = qListas.field(QStringLiteral("ITEMS"));
+        const QString texto = items.typeId() == QMetaType::QByteArray ? QString::fromUtf8(items.toByteArray())
+                                                                      : items.toString();
+        ListaCargada = texto.split(QLatin1Char('\n'));
+        for (QString &item : ListaCargada)
+            if (item.endsWith(QLatin1Char('\r')))
+                item.chop(1);
+        // A trailing line break does not make an empty last item.
+        if (!ListaCargada.isEmpty() && ListaCargada.last().isEmpty())
+            ListaCargada.removeLast();
+    }
+    qListas.close();
+    return ListaCargada;
+}
+
+std::optional<double> TmFacturacion::ValorCodigo(int id)
+{
+    qCodigos.close();
+    qCodigos.setParam(QStringLiteral("xID"), id);
+    qCodigos.open();
+    if (qCodigos.eof())
+        return std::nullopt;
+    return qCodigos.value(1).toDouble();
+}
+
+std::optional<qint64> TmFacturacion::ValorCodigoEntero(int id)
+{
+    const auto valor = ValorCodigo(id);
+    if (!valor)
+        return std::nullopt;
+    return static_cast<qint64>(std::nearbyint(*valor));
+}

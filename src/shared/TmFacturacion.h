@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Connection.h"
+#include "Credentials.h"
+#include "Dataset.h"
+#include "StoredProcedure.h"
+
+#include <optional>
+#include <QObject>
+#include <QStringList>
+
+// What Inicial.Ini says about the database.
+struct ConfiguracionInicial
+{
+    bool monitor = true;
+    QString host;
+    QString base = QStringLiteral("distribuidora");
+
+    // "host:base" when a host is given, the base alone otherwise.
+    QString nombreBase() const;
+    static ConfiguracionInicial leer(const QString &archivo);
+};
+
+// The one place where the programs touch the database: the connection, its
+// transaction and every dataset, statement and procedure call.
+class TmFacturacion : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TmFacturacion(QObject *parent = nullptr);
+    ~TmFacturacion() override;
+
+    // Reads Inicial.Ini and the credentials from the program's folder and connects.
+    void DataModuleCreate();
+    // Same, with the settings folder given (tests, tools).
+    void DataModuleCreate(const QString &carpeta);
+
+    virtual bool Conectar();
+    void ConfirmarTransaccion();
+    void DeshacerTransaccion() noexcept;
+    void RecargarEmpresa();
+    const QStringList &CargarLista(const QString &nombre);
+
+    // Value of a CODIGOS row as stored; empty when the row is missing.
+    std::optional<double> ValorCodigo(int id);
+    // The same, read as a whole number (a half goes to the even neighbour), for counters.
+    std::optional<qint64> ValorCodigoEntero(int id);
+
+    const ConfiguracionInicial &Configuracion() const { return FConfiguracion; }
+    SqlMonitor &BaseMonitor() { return Base.monitor(); }
+    // The connection message of the last failed Conectar.
+    const QString &MensajeError() const { return FMensajeError; }
+
+    Connection Base;
+    QStringList ListaCargada;
+
+    Dataset qEmpresa;
+    Dataset qCliente;
+    Dataset qStock;
+    Dataset qStockCodi;
+    Dataset qCodigos;
+    Dataset qDomicilio;
+    Dataset qComunicaciones;
+    Dataset qListas;
+    Dataset qVendedores;
+    Dataset qVenBrowser;
+    Dataset cliente_U;
+    Dataset qFacturacion;
+    Dataset qMovFac;
+    Dataset qActu;
+
+    StoredProcedure cliente_I;
+    StoredProcedure Direcciones_I;
+    StoredProcedure Comunicaciones_I;
+    StoredProcedure clientesMov_I;
+    StoredProcedure ArticulosMov_I;
+    StoredProcedure codigos_U;
+    StoredProcedure ctamov_U;
+
+signals:
+    // A failed connection: the text to show before the program ends.
+    void errorConexion(const QString &mensaje);
+    // Something the administrator must know that does not stop the program.
+    void aviso(const QString &mensaje);
+
+private:
+    ConfiguracionInicial FConfiguracion;
+    Credentials FCredenciales;
+    QString FMensajeError;
+};
+
+extern TmFacturacion *mFacturacion;

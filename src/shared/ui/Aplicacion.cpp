@@ -1,0 +1,31 @@
+#include "Aplicacion.h"
+
+#include "DbError.h"
+
+#include <QMessageBox>
+
+Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(titulo());
+    setApplicationDisplayName(titulo());
+}
+
+bool Aplicacion::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DbError &error) {
+        MostrarMensaje(error.message());
+    } catch (const std::exception &error) {
+        MostrarMensaje(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        MostrarMensaje(QStringLiteral("Error inesperado."));
+    }
+    return false;
+}
+
+void MostrarMensaje(const QString &texto, QWidget *padre)
+{
+    QMessageBox caja(QMessageBox::NoIcon, Aplicacion::titulo(), texto, QMessageBox::Ok, padre);
+    caja.exec();
+}

@@ -1,0 +1,340 @@
+// The data module over a fresh embedded database: connection, lists, procedures, locate.
+#include "Aplicacion.h"
+#include "DbError.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TmFacturacion.h"
+#include "TransactionGuard.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSignalSpy>
+
+class TestDataModule : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void conectaYAbreLasListas();
+    void errorDeConexion_data();
+    void errorDeConexion();
+    void cargarLista();
+    void procedimientosDanClavesNuevas();
+    void rollbackNoDejaNada();
+    void codigosU();
+    void valoresDeCodigos();
+    void clavesDe64Bits();
+    void localizaPorPrefijo();
+    void ordenPorDetalle();
+    void monitorNoEscribeValores();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TmFacturacion> m_datos;
+};
+
+void TestDataModule::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+    m_datos = m_db->connect();
+    QVERIFY(m_datos->Base.isOpen());
+}
+
+void TestDataModule::cleanup()
+{
+    m_datos.reset();
+    m_db.reset();
+}
+
+void TestDataModule::conectaYAbreLasListas()
+{
+    // TIPO 1 is not a customer.
+    QCOMPARE(m_datos->qCliente.count(), 7);
+    for (int i = 0; i < m_datos->qCliente.count(); ++i)
+        QVERIFY(m_datos->qCliente.valueAt(i, m_datos->qCliente.columnIndex(QStringLiteral("TIPO"))).toInt() >=
+                2);
+    QCOMPARE(m_datos->qStock.count(), 6);
+    QCOMPARE(m_datos->qVenBrowser.count(), 3);
+    QCOMPARE(m_datos->qVenBrowser.field(QStringLiteral("APELLIDO")).toString(), QStringLiteral("ALVAREZ"));
+    QCOMPARE(m_datos->qVenBrowser.field(QStringLiteral("NOMBRECOMPLETO")).toString().simplified(),
+             QStringLiteral("ALVAREZ Maria"));
+    QCOMPARE(m_datos->qEmpresa.field(QStringLiteral("RAZONSOCIAL")).toString(),
+             QStringLiteral("EMPRESA DE PRUEBA S.A."));
+    QVERIFY(m_datos->qStockCodi.isOpen());
+    QVERIFY(m_datos->qStockCodi.eof());
+    QCOMPARE(m_datos->qCliente.sql(),
+             QStringLiteral("select * from CUENTAS\nWHERE TIPO >= 2\norder by RAZONSOCIAL"));
+}
+
+void TestDataModule::errorDeConexion_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("textoDeLaBiblioteca");
+    QTest::newRow("archivo inexistente") << ""
+                                         << "/nonexistent/nada.fdb"
+                                         << "No such file or directory";
+    QTest::newRow("servidor inalcanzable") << "127.0.0.1/1"
+                                           << "/tmp/nada.fdb"
+                                           << "Unable to complete network request";
+}
+
+void TestDataModule::errorDeConexion()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, base);
+    QFETCH(QString, textoDeLaBiblioteca);
+    QFile ini(m_db->folder() + QStringLiteral("/Inicial.Ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[Servidor]\nMonitor=0\nHost=%1\nBase=%2\n").arg(host, base).toUtf8());
+    ini.close();
+
+    TmFacturacion datos;
+    QSignalSpy errores(&datos, &TmFacturacion::errorConexion);
+    datos.DataModuleCreate(m_db->folder());
+    QCOMPARE(errores.count(), 1);
+    const QString mensaje = errores.at(0).at(0).toString();
+    QVERIFY2(
+        mensaje.startsWith(QStringLiteral("Error conectando con la base de datos.\n\nMensaje de error: \n")),
+        qPrintable(mensaje));
+    QVERIFY2(mensaje.contains(textoDeLaBiblioteca), qPrintable(mensaje));
+    QVERIFY(!datos.Base.isOpen());
+}
+
+void TestDataModule::cargarLista()
+{
+    const QStringList provincias = m_datos->CargarLista(QStringLiteral("Provincias"));
+    QCOMPARE(provincias.size(), 24);
+    QCOMPARE(provincias.first(), QStringLiteral("Buenos Aires"));
+    QCOMPARE(provincias.last(), QStringLiteral("Tucuman"));
+    QCOMPARE(
+        m_datos->CargarLista(QStringLiteral("Tipos de direcciones")),
+        QStringList({QStringLiteral("Comercial"), QStringLiteral("Particular"), QStringLiteral("Fiscal")}));
+    QVERIFY(m_datos->CargarLista(QStringLiteral("Vacia")).isEmpty());
+    m_datos->CargarLista(QStringLiteral("Provincias"));
+    QVERIFY(m_datos->CargarLista(QStringLiteral("No existe")).isEmpty());
+    QVERIFY(m_datos->ListaCargada.isEmpty());
+}
+
+void TestDataModule::procedimientosDanClavesNuevas()
+{
+    TransactionGuard transaccion(m_datos->Base);
+    auto nuevaCuenta = [&] {
+        StoredProcedure &p = m_datos->cliente_I;
+        p.setParam(QStringLiteral("IDCTA"), 0);
+        p.setParam(QStringLiteral("TIPO"), 3);
+        p.setParam(QStringLiteral("CUIT"), QStringLiteral("20-1"));
+        p.setParam(QStringLiteral("IVA"), 3);
+        p.setParam(QStringLiteral("RAZONSOCIAL"), QStringLiteral("NUEVO"));
+        p.setParam(QStringLiteral("DOMICILIO"), 0);
+        p.setParam(QStringLiteral("COMUNICACIONES"), 0);
+        p.setParam(QStringLiteral("DESCUENTO"), 0.0);
+        p.setParam(QStringLiteral("SALDO"), 0.0);
+        p.setParam(QStringLiteral("IDVENDEDOR"), 0);
+        return p.execute().toLongLong();
+    };
+    const qint64 primera = nuevaCuenta();
+    const qint64 segunda = nuevaCuenta();
+    QVERIFY(primera > 8);
+    QVERIFY(segunda != primera);
+
+    StoredProcedure &dir = m_datos->Direcciones_I;
+    dir.setParam(QStringLiteral("IDDIRECCION"), 0);
+    dir.setParam(QStringLiteral("IDCTA"), primera);
+    dir.setParam(QStringLiteral("CALLE"), QStringLiteral("Uno"));
+    const qint64 direccion = dir.execute().toLongLong();
+    QVERIFY(direccion > 1);
+
+    StoredProcedure &com = m_datos->Comunicaciones_I;
+    com.setParam(QStringLiteral("IDCOMUNICAR"), 0);
+    com.setParam(QStringLiteral("IDCTA"), primera);
+    com.setParam(QStringLiteral("TIPO"), QStringLiteral("Laboral"));
+    com.setParam(QStringLiteral("MEDIO"), QStringLiteral("Telefono"));
+    com.setParam(QStringLiteral("DETALLE"), QStringLiteral("123"));
+    QVERIFY(com.execute().toLongLong() > 1);
+
+    StoredProcedure &mov = m_datos->clientesMov_I;
+    mov.setParam(QStringLiteral("IDCUENTASMOVIMIENTOS"), 0);
+    mov.setParam(QStringLiteral("IDCTA"), primera);
+    mov.setParam(QStringLiteral("NUMERO"), QStringLiteral("0001-00000042"));
+    mov.setParam(QStringLiteral("FECHA"), QDate(2026, 12, 15));
+    mov.setParam(QStringLiteral("CODIGO"), 0);
+    mov.setParam(QStringLiteral("IMPORTE"), 100.0);
+    mov.setParam(QStringLiteral("BONIFICACION"), 10.0);
+    mov.setParam(QStringLiteral("RECARGO"), 5.0);
+    mov.setParam(QStringLiteral("IVA1"), 19.95);
+    mov.setParam(QStringLiteral("IVA2"), 0.0);
+    mov.setParam(QStringLiteral("IMPUESTOS"), 0.0);
+    mov.setParam(QStringLiteral("SALDO"), 114.95);
+    mov.setParam(QStringLiteral("CANCELADA"), 0);
+    mov.setParam(QStringLiteral("IDVENDEDOR"), 0);
+    mov.setParam(QStringLiteral("OBSERVACIONES"), QStringLiteral("a|b"));
+    const qint64 comprobante = mov.execute().toLongLong();
+    QVERIFY(comprobante > 5);
+
+    StoredProcedure &linea = m_datos->ArticulosMov_I;
+    linea.setParam(QStringLiteral("ID"), 0);
+    linea.setParam(QStringLiteral("IDARTICULO"), 1);
+    linea.setParam(QStringLiteral("IDCUENTASMOVIMIENTOS"), comprobante);
+    linea.setParam(QStringLiteral("FECHA"), QDate(2026, 12, 15));
+    linea.setParam(QStringLiteral("CANTIDAD"), -3);
+    linea.setParam(QStringLiteral("DETALLE"), QStringLiteral("TORNILLO"));
+    linea.setParam(QStringLiteral("COSTO"), 30.0);
+    QVERIFY(linea.execute().toLongLong() > 4);
+    transaccion.commit();
+
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("select TOTAL from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+                         .arg(comprobante))
+            .toDouble(),
+        114.95);
+    QCOMPARE(m_db->scalar(QStringLiteral(
+                              "select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+                              .arg(comprobante))
+                 .toInt(),
+             1);
+}
+
+void TestDataModule::rollbackNoDejaNada()
+{
+    {
+        TransactionGuard transaccion(m_datos->Base);
+        m_datos->codigos_U.setParam(QStringLiteral("ID"), 301);
+        m_datos->codigos_U.setParam(QStringLiteral("VALOR"), 5);
+        m_datos->codigos_U.execute();
+        StoredProcedure &p = m_datos->cliente_I;
+        p.setParam(QStringLiteral("IDCTA"), 0);
+        p.setParam(QStringLiteral("RAZONSOCIAL"), QStringLiteral("FANTASMA"));
+        p.setParam(QStringLiteral("CUIT"), QString());
+        p.setParam(QStringLiteral("TIPO"), 3);
+        p.execute();
+    }
+    QVERIFY(!m_datos->Base.inTransaction());
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("select count(*) from CUENTAS where RAZONSOCIAL = 'FANTASMA'")).toInt(),
+        0);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from CODIGOS where ID = 301")).toInt(), 0);
+}
+
+void TestDataModule::codigosU()
+{
+    for (int valor : {5, 6}) {
+        TransactionGuard transaccion(m_datos->Base);
+        m_datos->codigos_U.setParam(QStringLiteral("ID"), 301);
+        m_datos->codigos_U.setParam(QStringLiteral("VALOR"), valor);
+        m_datos->codigos_U.execute();
+        transaccion.commit();
+        QCOMPARE(m_datos->ValorCodigoEntero(301), std::optional<qint64>(valor));
+    }
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from CODIGOS where ID = 301")).toInt(), 1);
+}
+
+void TestDataModule::valoresDeCodigos()
+{
+    QCOMPARE(m_datos->ValorCodigo(2), std::optional<double>(10.5));
+    QCOMPARE(m_datos->ValorCodigoEntero(2), std::optional<qint64>(10));
+    QCOMPARE(m_datos->ValorCodigoEntero(201), std::optional<qint64>(41));
+    QCOMPARE(m_datos->ValorCodigo(999), std::nullopt);
+    m_db->exec(QStringLiteral("update CODIGOS set VALOR = 10.51 where ID = 2"));
+    QCOMPARE(m_datos->ValorCodigoEntero(2), std::optional<qint64>(11));
+    m_db->exec(QStringLiteral("update CODIGOS set VALOR = 11.5 where ID = 2"));
+    QCOMPARE(m_datos->ValorCodigoEntero(2), std::optional<qint64>(12));
+}
+
+void TestDataModule::clavesDe64Bits()
+{
+    const qint64 grande = 3'000'000'000LL;
+    TransactionGuard transaccion(m_datos->Base);
+    StoredProcedure &p = m_datos->cliente_I;
+    p.clearParams();
+    p.setParam(QStringLiteral("IDCTA"), grande);
+    p.setParam(QStringLiteral("TIPO"), 3);
+    p.setParam(QStringLiteral("CUIT"), QString());
+    p.setParam(QStringLiteral("IVA"), 3);
+    p.setParam(QStringLiteral("RAZONSOCIAL"), QStringLiteral("CLAVE GRANDE"));
+    QCOMPARE(p.execute().toLongLong(), grande);
+    m_datos->cliente_U.setParam(QStringLiteral("xDOM"), grande + 1);
+    m_datos->cliente_U.setParam(QStringLiteral("xCOM"), grande + 2);
+    m_datos->cliente_U.setParam(QStringLiteral("xID"), grande);
+    m_datos->cliente_U.execute();
+    transaccion.commit();
+
+    m_datos->qCliente.open();
+    m_datos->qCliente.setOrder(QStringLiteral("RAZONSOCIAL"));
+    QVERIFY(m_datos->qCliente.locate(QStringLiteral("clave grande")));
+    QCOMPARE(m_datos->qCliente.field(QStringLiteral("IDCTA")).toLongLong(), grande);
+    QCOMPARE(m_datos->qCliente.field(QStringLiteral("DOMICILIO")).toLongLong(), grande + 1);
+    QCOMPARE(m_datos->qCliente.field(QStringLiteral("COMUNICACIONES")).toLongLong(), grande + 2);
+}
+
+void TestDataModule::localizaPorPrefijo()
+{
+    Dataset &clientes = m_datos->qCliente;
+    clientes.setOrder(QStringLiteral("RAZONSOCIAL"));
+    QCOMPARE(clientes.field(QStringLiteral("RAZONSOCIAL")).toString(), QStringLiteral("ALMACEN EL SOL"));
+    struct Caso
+    {
+        const char *prefijo;
+        const char *nombre;
+    };
+    for (const Caso &caso : {Caso{"g", "Gabriel Diaz"}, Caso{"GA", "Gabriel Diaz"}, Caso{"gal", "GALLO HNOS"},
+                             Caso{"GARC", "garcia pedro"}, Caso{"z", "ZAPATERIA LUNA"}}) {
+        QVERIFY2(clientes.locate(QString::fromLatin1(caso.prefijo)), caso.prefijo);
+        QCOMPARE(clientes.field(QStringLiteral("RAZONSOCIAL")).toString(), QString::fromLatin1(caso.nombre));
+    }
+    const int antes = clientes.position();
+    QVERIFY(!clientes.locate(QStringLiteral("gx")));
+    QCOMPARE(clientes.position(), antes);
+    QVERIFY(!clientes.locate(QStringLiteral("zz")));
+    QCOMPARE(clientes.position(), antes);
+    QVERIFY(clientes.locate(QString()));
+    QCOMPARE(clientes.position(), 0);
+}
+
+void TestDataModule::ordenPorDetalle()
+{
+    Dataset &stock = m_datos->qStock;
+    stock.setOrder(QStringLiteral("DETALLE"));
+    QCOMPARE(stock.field(QStringLiteral("DETALLE")).toString(), QStringLiteral("ALICATE UNIVERSAL"));
+    QVERIFY(stock.locate(QStringLiteral("tu")));
+    QCOMPARE(stock.field(QStringLiteral("CODIGO")).toString(), QStringLiteral("1002"));
+    stock.setOrder(QStringLiteral("CODIGO"));
+    QCOMPARE(stock.field(QStringLiteral("CODIGO")).toString(), QStringLiteral("100"));
+    QVERIFY(stock.locate(QStringLiteral("B2")));
+    QCOMPARE(stock.field(QStringLiteral("DETALLE")).toString(), QStringLiteral("BROCHA ANCHA"));
+}
+
+namespace {
+QStringList capturados;
+void capturar(QtMsgType, const QMessageLogContext &, const QString &texto)
+{
+    capturados << texto;
+}
+} // namespace
+
+void TestDataModule::monitorNoEscribeValores()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("facturacion.sql.debug=true"));
+    capturados.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(capturar);
+    m_datos->BaseMonitor().setEnabled(true);
+    m_datos->qStockCodi.close();
+    m_datos->qStockCodi.setParam(QStringLiteral("IDCODIGO"), QStringLiteral("SECRETO-123"));
+    m_datos->qStockCodi.open();
+    m_datos->BaseMonitor().setEnabled(false);
+    m_datos->qStockCodi.open();
+    qInstallMessageHandler(anterior);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(!capturados.isEmpty());
+    const QString todo = capturados.join(QLatin1Char('\n'));
+    QVERIFY(todo.contains(QStringLiteral("where codigo = :IDCODIGO")));
+    QVERIFY(!todo.contains(QStringLiteral("SECRETO")));
+    const auto cuantos = capturados.size();
+    QCOMPARE(todo.count(QStringLiteral("execute:")), 1);
+    QVERIFY(cuantos >= 2);
+}
+
+FACTURACION_TEST_MAIN(TestDataModule)
+#include "tst_datamodule.moc"

@@ -1,0 +1,141 @@
+// Text and number helpers under the comma locale.
+#include "Aplicacion.h"
+#include "TestMain.h"
+#include "Utiles.h"
+#include "Valida.h"
+
+class TestHelpers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rellenarIzquierda_data();
+    void rellenarIzquierda();
+    void filtros_data();
+    void filtros();
+    void numeroDerecha_data();
+    void numeroDerecha();
+    void numeroDerechaRechazaTexto();
+    void textoDerecha();
+    void redondear2_data();
+    void redondear2();
+};
+
+void TestHelpers::rellenarIzquierda_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("relleno");
+    QTest::addColumn<int>("ancho");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("blancos alrededor") << " 12 "
+                                       << "0" << 4 << "0012";
+    QTest::newRow("mas largo no se corta") << "123456789"
+                                           << "0" << 8 << "123456789";
+    QTest::newRow("vacio") << ""
+                           << "0" << 4 << "0000";
+    QTest::newRow("controles recortados") << "\t7\r\n"
+                                          << "0" << 4 << "0007";
+    QTest::newRow("relleno de dos") << "5"
+                                    << "ab" << 3 << "abab5";
+    QTest::newRow("ancho justo") << "0001"
+                                 << "0" << 4 << "0001";
+}
+
+void TestHelpers::rellenarIzquierda()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, relleno);
+    QFETCH(int, ancho);
+    QFETCH(QString, esperado);
+    QCOMPARE(RellenarIzquierda(texto, relleno, ancho), esperado);
+}
+
+void TestHelpers::filtros_data()
+{
+    QTest::addColumn<QChar>("tecla");
+    QTest::addColumn<QString>("celda");
+    QTest::addColumn<QChar>("entero");
+    QTest::addColumn<QChar>("decimal");
+    const QChar rechazo(TeclaRechazada);
+    QTest::newRow("digito") << QChar(u'7') << "12" << QChar(u'7') << QChar(u'7');
+    QTest::newRow("letra") << QChar(u'a') << "12" << rechazo << rechazo;
+    QTest::newRow("menos") << QChar(u'-') << "-12" << QChar(u'-') << QChar(u'-');
+    QTest::newRow("punto sin separador") << QChar(u'.') << "12" << QChar(u'.') << QChar(u',');
+    QTest::newRow("coma sin separador") << QChar(u',') << "12" << QChar(u',') << QChar(u',');
+    QTest::newRow("segundo separador") << QChar(u'.') << "12,5" << QChar(u'.') << rechazo;
+    QTest::newRow("retroceso") << QChar(8) << "12,5" << QChar(8) << QChar(8);
+    QTest::newRow("enter") << QChar(13) << "" << QChar(13) << QChar(13);
+    QTest::newRow("blanco") << QChar(u' ') << "" << rechazo << rechazo;
+}
+
+void TestHelpers::filtros()
+{
+    QFETCH(QChar, tecla);
+    QFETCH(QString, celda);
+    QFETCH(QChar, entero);
+    QFETCH(QChar, decimal);
+    QCOMPARE(FiltroEntero(tecla), entero);
+    QCOMPARE(FiltroDecimal(tecla, celda), decimal);
+}
+
+void TestHelpers::numeroDerecha_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("ancho");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("vacio") << "" << 10 << "      0,00";
+    QTest::newRow("un decimal") << "1234,5" << 10 << "   1234,50";
+    QTest::newRow("mas largo que el ancho") << "1234,5" << 5 << "1234,50";
+    QTest::newRow("conserva centavos grandes") << "123456789,25" << 0 << "123456789,25";
+    QTest::newRow("casi diez a la trece") << "9999999999999,99" << 0 << "9999999999999,99";
+    QTest::newRow("ya formateado") << "    12,30" << 10 << "     12,30";
+    QTest::newRow("medio centavo sube") << "1,125" << 0 << "1,13";
+    QTest::newRow("negativo") << "-0,005" << 8 << "   -0,01";
+    QTest::newRow("cero negativo") << "-0,001" << 0 << "0,00";
+}
+
+void TestHelpers::numeroDerecha()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, ancho);
+    QFETCH(QString, esperado);
+    QCOMPARE(NumeroDerecha(texto, ancho), esperado);
+}
+
+void TestHelpers::numeroDerechaRechazaTexto()
+{
+    QVERIFY_THROWS_EXCEPTION(ErrorConversion, NumeroDerecha(QStringLiteral("12a"), 10));
+    // The point is not the regional separator: it does not read as a number.
+    QVERIFY_THROWS_EXCEPTION(ErrorConversion, NumeroDerecha(QStringLiteral("12.5"), 10));
+}
+
+void TestHelpers::textoDerecha()
+{
+    QCOMPARE(TextoDerecha(QString(), 5), QStringLiteral("    0"));
+    QCOMPARE(TextoDerecha(QStringLiteral("12"), 5), QStringLiteral("   12"));
+    QCOMPARE(TextoDerecha(QStringLiteral("123456"), 5), QStringLiteral("123456"));
+}
+
+void TestHelpers::redondear2_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<double>("esperado");
+    QTest::newRow("medio sube") << 1.125 << 1.13;
+    QTest::newRow("medio negativo baja") << -1.125 << -1.13;
+    QTest::newRow("debajo de medio") << 2.3449 << 2.34;
+    QTest::newRow("binario bajo la mitad") << 2.675 << 2.67;
+    QTest::newRow("binario sobre la mitad") << 2.345 << 2.35;
+    QTest::newRow("entero") << 10.0 << 10.0;
+    QTest::newRow("porcentaje") << 9.99 * 0.9 << 8.99;
+    QTest::newRow("acarreo") << 9.9951 << 10.0;
+    QTest::newRow("grande bajo la mitad") << 123456789.255 << 123456789.25;
+}
+
+void TestHelpers::redondear2()
+{
+    QFETCH(double, valor);
+    QFETCH(double, esperado);
+    QCOMPARE(Redondear2(valor), esperado);
+}
+
+FACTURACION_TEST_MAIN(TestHelpers)
+#include "tst_helpers.moc"
