@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+
+// The printers installed on this machine, by position in the system's list, and
+// the default printer. Tests and tools can put a fixed list in place.
+class InstalledPrinters
+{
+public:
+    static QStringList names();
+    static QString defaultName();
+
+    // A fixed list instead of the system's; std::nullopt goes back to the system.
+    static void setFixed(std::optional<QStringList> names, const QString &defaultName = QString());
+};
