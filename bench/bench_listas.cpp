@@ -63,5 +63,22 @@ int main(int argc, char **argv)
                     static_cast<long long>(reloj.elapsed()), rssKb() - rss);
     }
     std::printf("resident after all lists: %ld KiB\n", rssKb());
+
+    // The annulment program's plain list of every invoice in force, fetched as browsed.
+    Dataset &facturas = datos.qFacturacion;
+    facturas.setIncremental(true);
+    facturas.setLines(
+        {QStringLiteral("select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = "
+                        "CUENTAS.IDCTA"),
+         QStringLiteral(" and codigo = 0 and cancelada = 0 ")});
+    const long rss = rssKb();
+    reloj.restart();
+    facturas.open();
+    std::printf("plain invoice list: first %d rows in %lld ms (+%ld KiB)\n", facturas.count(),
+                static_cast<long long>(reloj.elapsed()), rssKb() - rss);
+    reloj.restart();
+    for (int i = 0; i < 10000; ++i)
+        facturas.next();
+    std::printf("browsing 10,000 rows down: %lld ms\n", static_cast<long long>(reloj.elapsed()));
     return 0;
 }

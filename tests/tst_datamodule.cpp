@@ -28,6 +28,7 @@ private slots:
     void localizaPorPrefijo();
     void ordenPorDetalle();
     void monitorNoEscribeValores();
+    void listaIncremental();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -334,6 +335,44 @@ void TestDataModule::monitorNoEscribeValores()
     const auto cuantos = capturados.size();
     QCOMPARE(todo.count(QStringLiteral("execute:")), 1);
     QVERIFY(cuantos >= 2);
+}
+
+void TestDataModule::listaIncremental()
+{
+    Dataset lista(m_datos->Base, {QStringLiteral("select * from CUENTAS where TIPO >= 2 order by IDCTA")},
+                  {QStringLiteral("IDCTA")});
+    lista.setIncremental(true, 3);
+    QSignalSpy agregadas(&lista, &Dataset::appended);
+    lista.open();
+    QCOMPARE(lista.count(), 3);
+    QVERIFY(lista.canFetchMore());
+    for (int i = 0; i < 6; ++i)
+        lista.next();
+    QCOMPARE(lista.field(QStringLiteral("IDCTA")).toLongLong(), 8);
+    QVERIFY(!lista.eof());
+    lista.next();
+    QVERIFY(lista.eof());
+    QCOMPARE(lista.count(), 7);
+    QVERIFY(!lista.canFetchMore());
+    QCOMPARE(agregadas.count(), 3);
+
+    // A save's transaction commits while a list is open and being browsed.
+    lista.open();
+    {
+        TransactionGuard transaccion(m_datos->Base);
+        m_datos->codigos_U.setParam(QStringLiteral("ID"), 301);
+        m_datos->codigos_U.setParam(QStringLiteral("VALOR"), 1);
+        m_datos->codigos_U.execute();
+        transaccion.commit();
+    }
+    lista.setPosition(6);
+    QCOMPARE(lista.field(QStringLiteral("IDCTA")).toLongLong(), 8);
+
+    lista.open();
+    QVERIFY(lista.locate(QString()));
+    lista.setOrder(QStringLiteral("RAZONSOCIAL"));
+    QCOMPARE(lista.count(), 7);
+    QCOMPARE(lista.field(QStringLiteral("RAZONSOCIAL")).toString(), QStringLiteral("ALMACEN EL SOL"));
 }
 
 FACTURACION_TEST_MAIN(TestDataModule)

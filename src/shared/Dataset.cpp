@@ -12,6 +12,8 @@ Dataset::Dataset(Connection &connection, QStringList lines, QStringList declared
     : m_connection(connection), m_lines(std::move(lines)), m_declared(std::move(declaredColumns))
 {}
 
+Dataset::~Dataset() = default;
+
 void Dataset::setLines(QStringList lines)
 {
     close();
@@ -66,7 +68,72 @@ void Dataset::open()
     const QString text = sql();
     QSqlQuery query = prepared(m_connection, text, m_params);
     run(m_connection, query, text);
-    fetchAll(query);
+    if (m_incremental)
+        startFetch(std::make_unique<QSqlQuery>(std::move(query)));
+    else
+        fetchAll(query);
+}
+
+void Dataset::setIncremental(bool incremental, int batch)
+{
+    m_incremental = incremental;
+    m_batch = std::max(1, batch);
+}
+
+void Dataset::startFetch(std::unique_ptr<QSqlQuery> query)
+{
+    const QSqlRecord record = query->record();
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i).toUpper();
+    for (const QString &declared : std::as_const(m_declared))
+        if (!columns.contains(declared.toUpper()))
+            throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_lines.value(0), declared));
+    takeRows(std::move(columns), {});
+    m_pending = std::move(query);
+    fetchMore();
+    emit positionChanged(m_pos);
+}
+
+int Dataset::fetchMore()
+{
+    if (!m_pending)
+        return 0;
+    const auto width = static_cast<int>(m_columns.size());
+    std::vector<QVariant> batch;
+    int rows = 0;
+    while (rows < m_batch && m_pending->next()) {
+        for (int i = 0; i < width; ++i)
+            batch.push_back(m_pending->value(i));
+        ++rows;
+    }
+    if (rows < m_batch) {
+        m_pending->finish();
+        m_pending.reset();
+    }
+    if (rows == 0)
+        return 0;
+    const int first = count();
+    emit aboutToAppend(first, first + rows - 1);
+    m_values.insert(m_values.end(), std::make_move_iterator(batch.begin()),
+                    std::make_move_iterator(batch.end()));
+    for (int row = first; row < first + rows; ++row)
+        m_order.push_back(row);
+    emit appended();
+    return rows;
+}
+
+void Dataset::fetchRest()
+{
+    while (fetchMore() > 0) {
+    }
+}
+
+void Dataset::next()
+{
+    if (m_pos + 1 >= count())
+        fetchMore();
+    setPosition(m_pos + 1);
 }
 
 void Dataset::execute()
@@ -119,9 +186,10 @@ void Dataset::takeRows(QStringList columns, std::vector<QVariant> values)
 
 void Dataset::close()
 {
-    if (!m_open && m_values.empty())
+    if (!m_open && m_values.empty() && !m_pending)
         return;
     emit aboutToReset();
+    m_pending.reset();
     m_open = false;
     m_values.clear();
     m_order.clear();
@@ -132,6 +200,8 @@ void Dataset::close()
 
 void Dataset::setPosition(int position)
 {
+    while (position >= count() && fetchMore() > 0) {
+    }
     const int bounded = std::clamp(position, 0, count());
     if (bounded == m_pos)
         return;
@@ -164,6 +234,7 @@ QVariant Dataset::field(const QString &name) const
 
 void Dataset::setOrder(const QString &column)
 {
+    fetchRest();
     // Rows are kept in the order's column whenever they are taken: only go back to the first one.
     if (column.compare(m_orderColumn, Qt::CaseInsensitive) == 0) {
         first();
@@ -209,6 +280,7 @@ void Dataset::buildOrder()
 
 bool Dataset::locate(const QString &prefix)
 {
+    fetchRest();
     if (count() == 0)
         return false;
     const QString folded = prefix.toCaseFolded();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -17,6 +18,7 @@ class Dataset : public QObject
     Q_OBJECT
 public:
     Dataset(Connection &connection, QStringList lines, QStringList declaredColumns = {});
+    ~Dataset() override;
 
     // The statement as sent: its lines joined by line breaks.
     QString sql() const { return m_lines.join(QLatin1Char('\n')); }
@@ -36,12 +38,21 @@ public:
     // Takes rows that come from elsewhere (tools, benchmarks) as if the statement had returned them.
     void assign(QStringList columns, std::vector<QVariant> rowMajorValues);
 
+    // Long lists (every invoice in force) fetch their rows in batches as they are
+    // browsed instead of all at open. Ordering or locating fetches the rest first.
+    void setIncremental(bool incremental, int batch = 256);
+    bool canFetchMore() const { return m_pending != nullptr; }
+    // Fetches the next batch; returns how many rows came.
+    int fetchMore();
+    void fetchRest();
+
+    // Rows fetched so far.
     int count() const { return static_cast<int>(m_order.size()); }
     bool eof() const { return m_pos >= count(); }
     int position() const { return m_pos; }
     void setPosition(int position);
     void first() { setPosition(0); }
-    void next() { setPosition(m_pos + 1); }
+    void next();
 
     const QStringList &columns() const { return m_columns; }
     int columnIndex(const QString &name) const;
@@ -60,11 +71,14 @@ public:
 
 signals:
     void aboutToReset();
+    void aboutToAppend(int first, int last);
+    void appended();
     void reset();
     void positionChanged(int position);
 
 private:
     void fetchAll(class QSqlQuery &query);
+    void startFetch(std::unique_ptr<class QSqlQuery> query);
     void takeRows(QStringList columns, std::vector<QVariant> values);
     void buildOrder();
     int rowAt(int position) const { return m_order[static_cast<std::size_t>(position)]; }
@@ -83,4 +97,7 @@ private:
     bool m_textOrder = false;
     QString m_orderColumn;
     int m_pos = 0;
+    bool m_incremental = false;
+    int m_batch = 256;
+    std::unique_ptr<class QSqlQuery> m_pending; // open cursor of an incremental list
 };
