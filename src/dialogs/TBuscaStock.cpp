@@ -2,4 +2,4 @@
 
 TBuscaStock *BuscaStock = nullptr;
 
-TBuscaStock::TBuscaStock(QWidget *parent) : QDialog(parent) {}
+TBuscaStock::TBuscaStock(QWidget *parent) : TBusquedaIncremental(DescripcionBusqueda::Articulos(), parent) {}

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "TBusquedaIncremental.h"
 
-class TBuscaStock : public QDialog
+// Incremental search of the articles, in two orders (code, description).
+class TBuscaStock : public TBusquedaIncremental
 {
     Q_OBJECT
 public:

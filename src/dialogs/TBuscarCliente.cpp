@@ -2,4 +2,6 @@
 
 TBuscarCliente *BuscarCliente = nullptr;
 
-TBuscarCliente::TBuscarCliente(QWidget *parent) : QDialog(parent) {}
+TBuscarCliente::TBuscarCliente(QWidget *parent)
+    : TBusquedaIncremental(DescripcionBusqueda::Clientes(), parent)
+{}

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "TBusquedaIncremental.h"
 
-class TBuscarCliente : public QDialog
+// Incremental search of the customers.
+class TBuscarCliente : public TBusquedaIncremental
 {
     Q_OBJECT
 public:

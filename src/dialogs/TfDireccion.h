@@ -2,11 +2,38 @@
 
 #include <QDialog>
 
+class FlatButton;
+class QComboBox;
+class QLineEdit;
+class TitleBand;
+
+// The postal address of a new customer. The dialog only collects it: the
+// voucher window writes the presets into the fields and reads them after the
+// dialog closes; the texts stay between uses because the dialog is only hidden.
 class TfDireccion : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfDireccion(QWidget *parent = nullptr);
+
+    TitleBand *Titulo;
+    QComboBox *mTipoDeDireccion;
+    QLineEdit *mCalle;
+    QLineEdit *mNro;
+    QLineEdit *mPisoDpto;
+    QLineEdit *mCP;
+    QLineEdit *mLocalidad;
+    QComboBox *mProvincia;
+    QLineEdit *mPais;
+    FlatButton *FlatButton1;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void FlatButton1Click();
 };
 
 extern TfDireccion *fDireccion;

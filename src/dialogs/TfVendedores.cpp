@@ -2,4 +2,5 @@
 
 TfVendedores *fVendedores = nullptr;
 
-TfVendedores::TfVendedores(QWidget *parent) : QDialog(parent) {}
+TfVendedores::TfVendedores(QWidget *parent) : TBusquedaIncremental(DescripcionBusqueda::Vendedores(), parent)
+{}

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "TBusquedaIncremental.h"
 
-class TfVendedores : public QDialog
+// Incremental search of the salespeople.
+class TfVendedores : public TBusquedaIncremental
 {
     Q_OBJECT
 public:

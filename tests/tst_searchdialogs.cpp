@@ -1,0 +1,416 @@
+// The three incremental search dialogs driven by keys over the fixture database:
+// the search text, the list's row, the orders, the results and the refresh on show.
+#include "Aplicacion.h"
+#include "DatasetGrid.h"
+#include "TBuscarCliente.h"
+#include "TBuscaStock.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TfVendedores.h"
+#include "TmFacturacion.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+enum class Dialogo
+{
+    Clientes,
+    Articulos,
+    Vendedores
+};
+
+std::unique_ptr<TBusquedaIncremental> crear(Dialogo cual)
+{
+    switch (cual) {
+    case Dialogo::Clientes:
+        return std::make_unique<TBuscarCliente>();
+    case Dialogo::Articulos:
+        return std::make_unique<TBuscaStock>();
+    case Dialogo::Vendedores:
+        return std::make_unique<TfVendedores>();
+    }
+    return {};
+}
+
+// Runs the dialog modally while `teclas` types into it from inside its own loop;
+// a dialog that fails to close ends with -99 instead of hanging the test.
+template <class Teclas> int ejecutar(QDialog &dialogo, Teclas teclas)
+{
+    QTimer::singleShot(0, &dialogo, teclas);
+    QTimer::singleShot(5000, &dialogo, [&dialogo] {
+        if (dialogo.isVisible())
+            dialogo.done(-99);
+    });
+    return dialogo.exec();
+}
+
+// Types a text key by key, letters beyond ASCII included (ñ, ú), as a keyboard sends them.
+void teclear(QWidget *control, const QString &texto)
+{
+    for (const QChar caracter : texto) {
+        if (caracter.unicode() < 128)
+            QTest::keyClick(control, caracter.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, control, static_cast<Qt::Key>(caracter.toUpper().unicode()),
+                                QString(caracter), Qt::NoModifier);
+    }
+}
+
+QString campo(const Dataset &lista, const char *nombre)
+{
+    return lista.field(QString::fromLatin1(nombre)).toString().trimmed();
+}
+
+bool negrita(const DatasetModel &modelo, int columna)
+{
+    return modelo.headerData(columna, Qt::Horizontal, Qt::FontRole).value<QFont>().bold();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Dialogo)
+
+class TestSearchDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tecleoBusca_data();
+    void tecleoBusca();
+    void retrocesoConTextoVacio();
+    void cancelar_data();
+    void cancelar();
+    void enterDejaLaFilaElegida_data();
+    void enterDejaLaFilaElegida();
+    void controlOCambiaElOrden();
+    void flechasMuevenLaFilaSinTocarElTexto();
+    void filasNuevasAlMostrar_data();
+    void filasNuevasAlMostrar();
+    void cadaMuestraEmpiezaDeCero();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TmFacturacion> m_datos;
+};
+
+void TestSearchDialogs::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+    m_datos = m_db->connect();
+    QVERIFY(m_datos->Base.isOpen());
+}
+
+void TestSearchDialogs::cleanup()
+{
+    m_datos.reset();
+    m_db.reset();
+}
+
+void TestSearchDialogs::tecleoBusca_data()
+{
+    QTest::addColumn<Dialogo>("dialogo");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("mostrado");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("fila");
+
+    const QString nada;
+    QTest::newRow("g y a: GA, primer nombre en cualquier caja") << Dialogo::Clientes << nada << "ga"
+                                                                << "GA"
+                                                                << "RAZONSOCIAL"
+                                                                << "Gabriel Diaz";
+    QTest::newRow("mayúsculas encuentran minúsculas") << Dialogo::Clientes << nada << "GAR"
+                                                      << "GAR"
+                                                      << "RAZONSOCIAL"
+                                                      << "garcia pedro";
+    QTest::newRow("sin coincidencia se queda donde estaba") << Dialogo::Clientes << nada << "gx"
+                                                            << "GX"
+                                                            << "RAZONSOCIAL"
+                                                            << "Gabriel Diaz";
+    QTest::newRow("una cuenta que no es cliente no se ofrece") << Dialogo::Clientes << nada << "prov"
+                                                               << "PROV"
+                                                               << "RAZONSOCIAL"
+                                                               << "ALMACEN EL SOL";
+    QTest::newRow("letras acentuadas en mayúsculas")
+        << Dialogo::Clientes
+        << QStringLiteral(
+               "INSERT INTO CUENTAS (IDCTA, CUIT, DOMICILIO, RAZONSOCIAL, TIPO, IVA, COMUNICACIONES,"
+               " DESCUENTO, SALDO, IDVENDEDOR) VALUES (20, '', 0, 'ñandú hogar', 3, 3, 0, 0, 0, 0)")
+        << QStringLiteral("ñandú") << QStringLiteral("ÑANDÚ") << "RAZONSOCIAL"
+        << QStringLiteral("ñandú hogar");
+    QTest::newRow("artículo por código") << Dialogo::Articulos << nada << "b"
+                                         << "B"
+                                         << "CODIGO"
+                                         << "b20";
+    QTest::newRow("código que es prefijo de otros") << Dialogo::Articulos << nada << "10"
+                                                    << "10"
+                                                    << "CODIGO"
+                                                    << "100";
+    QTest::newRow("un blanco es parte del texto") << Dialogo::Articulos << nada << "a 1"
+                                                  << "A 1"
+                                                  << "CODIGO"
+                                                  << "A10";
+    QTest::newRow("vendedor por nombre completo") << Dialogo::Vendedores << nada << "pe"
+                                                  << "PE"
+                                                  << "NOMBRECOMPLETO"
+                                                  << "PEREZ Luis";
+}
+
+void TestSearchDialogs::tecleoBusca()
+{
+    QFETCH(Dialogo, dialogo);
+    QFETCH(QString, sql);
+    QFETCH(QString, teclas);
+    QFETCH(QString, mostrado);
+    QFETCH(QString, columna);
+    QFETCH(QString, fila);
+    if (!sql.isEmpty())
+        m_db->exec(sql);
+
+    auto busqueda = crear(dialogo);
+    busqueda->show();
+    QCOMPARE(busqueda->focusWidget(), busqueda->DBGrid1);
+    teclear(busqueda->DBGrid1, teclas);
+
+    const Dataset &lista = *busqueda->Lista();
+    QCOMPARE(busqueda->Texto(), teclas);
+    QCOMPARE(busqueda->eTexto->text(), mostrado);
+    QCOMPARE(lista.field(columna).toString().trimmed(), fila);
+    // The grid shows the row the list stands on.
+    QCOMPARE(busqueda->DBGrid1->currentIndex().row(), lista.position());
+    QVERIFY(busqueda->isVisible());
+}
+
+void TestSearchDialogs::retrocesoConTextoVacio()
+{
+    TBuscarCliente busqueda;
+    busqueda.show();
+    const Dataset &lista = mFacturacion->qCliente;
+
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_Backspace);
+    QCOMPARE(busqueda.eTexto->text(), QString());
+    QCOMPARE(lista.position(), 0);
+
+    QTest::keyClicks(busqueda.DBGrid1, "ze");
+    QCOMPARE(campo(lista, "RAZONSOCIAL"), QStringLiteral("ZAPATERIA LUNA"));
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_Backspace);
+    QCOMPARE(busqueda.eTexto->text(), QStringLiteral("Z"));
+    QCOMPARE(campo(lista, "RAZONSOCIAL"), QStringLiteral("ZAPATERIA LUNA"));
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_Backspace);
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_Backspace);
+    QCOMPARE(busqueda.Texto(), QString());
+    QCOMPARE(busqueda.eTexto->text(), QString());
+    QCOMPARE(lista.position(), 0);
+    QCOMPARE(busqueda.DBGrid1->currentIndex().row(), 0);
+    QVERIFY(busqueda.isVisible());
+}
+
+void TestSearchDialogs::cancelar_data()
+{
+    QTest::addColumn<bool>("conEscape");
+    QTest::newRow("Escape") << true;
+    // The window has no close button, but whatever closes it must not count as a choice.
+    QTest::newRow("ventana cerrada de otro modo") << false;
+}
+
+void TestSearchDialogs::cancelar()
+{
+    QFETCH(bool, conEscape);
+    TBuscarCliente busqueda;
+    const int resultado = ejecutar(busqueda, [&] {
+        QTest::keyClicks(busqueda.DBGrid1, "gar");
+        QCOMPARE(campo(mFacturacion->qCliente, "RAZONSOCIAL"), QStringLiteral("garcia pedro"));
+        if (conEscape)
+            QTest::keyClick(busqueda.DBGrid1, Qt::Key_Escape);
+        else
+            busqueda.close();
+    });
+    QCOMPARE(resultado, -1);
+    QVERIFY(!busqueda.isVisible());
+    QCOMPARE(busqueda.Texto(), QString());
+    QCOMPARE(busqueda.eTexto->text(), QString());
+    QCOMPARE(mFacturacion->qCliente.position(), 0);
+    QCOMPARE(campo(mFacturacion->qCliente, "RAZONSOCIAL"), QStringLiteral("ALMACEN EL SOL"));
+}
+
+void TestSearchDialogs::enterDejaLaFilaElegida_data()
+{
+    QTest::addColumn<Dialogo>("dialogo");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<qlonglong>("valor");
+    QTest::newRow("cliente") << Dialogo::Clientes << "fer"
+                             << "IDCTA" << 6LL;
+    QTest::newRow("artículo") << Dialogo::Articulos << "2"
+                              << "IDARTICULOS" << 3LL;
+    QTest::newRow("vendedor") << Dialogo::Vendedores << "go"
+                              << "IDVENDEDOR" << 1LL;
+}
+
+void TestSearchDialogs::enterDejaLaFilaElegida()
+{
+    QFETCH(Dialogo, dialogo);
+    QFETCH(QString, teclas);
+    QFETCH(QString, clave);
+    QFETCH(qlonglong, valor);
+    auto busqueda = crear(dialogo);
+    const int resultado = ejecutar(*busqueda, [&] {
+        QTest::keyClicks(busqueda->DBGrid1, teclas);
+        QTest::keyClick(busqueda->DBGrid1, Qt::Key_Return);
+    });
+    QCOMPARE(resultado, 1);
+    QVERIFY(!busqueda->isVisible());
+    // The caller reads the choice from the data module's own list.
+    QCOMPARE(busqueda->Lista()->field(clave).toLongLong(), valor);
+}
+
+void TestSearchDialogs::controlOCambiaElOrden()
+{
+    TBuscaStock busqueda;
+    busqueda.show();
+    const Dataset &lista = mFacturacion->qStock;
+    const DatasetModel &modelo = *busqueda.dsConsulta;
+    QCOMPARE(busqueda.Orden(), 1);
+    QCOMPARE(busqueda.CantidadOrdenes(), 2);
+    QVERIFY(negrita(modelo, 0));
+    QVERIFY(!negrita(modelo, 1));
+    QCOMPARE(modelo.data(modelo.index(0, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
+    QCOMPARE(campo(lista, "CODIGO"), QStringLiteral("100"));
+
+    QTest::keyClicks(busqueda.DBGrid1, "a");
+    QCOMPARE(campo(lista, "CODIGO"), QStringLiteral("A10"));
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(busqueda.Orden(), 2);
+    QCOMPARE(busqueda.Texto(), QString());
+    QCOMPARE(busqueda.eTexto->text(), QString());
+    QVERIFY(!negrita(modelo, 0));
+    QVERIFY(negrita(modelo, 1));
+    QVERIFY(!negrita(modelo, 2));
+    QCOMPARE(modelo.data(modelo.index(0, 1), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
+    QVERIFY(!modelo.data(modelo.index(0, 0), Qt::ForegroundRole).isValid());
+    QCOMPARE(lista.position(), 0);
+    QCOMPARE(campo(lista, "DETALLE"), QStringLiteral("ALICATE UNIVERSAL"));
+    QCOMPARE(modelo.data(modelo.index(0, 1), Qt::DisplayRole).toString(),
+             QStringLiteral("ALICATE UNIVERSAL"));
+
+    // The search now goes by description.
+    QTest::keyClicks(busqueda.DBGrid1, "tu");
+    QCOMPARE(campo(lista, "DETALLE"), QStringLiteral("TUERCA 3/8"));
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(busqueda.Orden(), 1);
+    QCOMPARE(busqueda.Texto(), QString());
+    QCOMPARE(busqueda.eTexto->text(), QString());
+    QVERIFY(negrita(modelo, 0));
+    QVERIFY(!negrita(modelo, 1));
+    QCOMPARE(lista.position(), 0);
+    QCOMPARE(campo(lista, "CODIGO"), QStringLiteral("100"));
+    QVERIFY(busqueda.isVisible());
+
+    // The customer dialog has one order: Ctrl-O is just another control character.
+    TBuscarCliente clientes;
+    clientes.show();
+    QTest::keyClicks(clientes.DBGrid1, "ga");
+    QTest::keyClick(clientes.DBGrid1, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(clientes.Texto(), QStringLiteral("ga"));
+    QCOMPARE(clientes.Orden(), 1);
+    QCOMPARE(campo(mFacturacion->qCliente, "RAZONSOCIAL"), QStringLiteral("Gabriel Diaz"));
+    QVERIFY(!negrita(*clientes.dsConsulta, 0));
+}
+
+void TestSearchDialogs::flechasMuevenLaFilaSinTocarElTexto()
+{
+    TBuscarCliente busqueda;
+    busqueda.show();
+    const Dataset &lista = mFacturacion->qCliente;
+    QTest::keyClicks(busqueda.DBGrid1, "ga");
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_Down);
+    QCOMPARE(campo(lista, "RAZONSOCIAL"), QStringLiteral("GALLO HNOS"));
+    QCOMPARE(busqueda.eTexto->text(), QStringLiteral("GA"));
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(campo(lista, "RAZONSOCIAL"), QStringLiteral("ZAPATERIA LUNA"));
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_Up);
+    QCOMPARE(busqueda.DBGrid1->currentIndex().row(), lista.position());
+    QCOMPARE(campo(lista, "RAZONSOCIAL"), QStringLiteral("garcia pedro"));
+    // Typing goes on from the text kept.
+    QTest::keyClicks(busqueda.DBGrid1, "b");
+    QCOMPARE(busqueda.eTexto->text(), QStringLiteral("GAB"));
+    QCOMPARE(campo(lista, "RAZONSOCIAL"), QStringLiteral("Gabriel Diaz"));
+}
+
+void TestSearchDialogs::filasNuevasAlMostrar_data()
+{
+    QTest::addColumn<Dialogo>("dialogo");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("cliente nuevo se ofrece")
+        << Dialogo::Clientes
+        << "INSERT INTO CUENTAS (IDCTA, CUIT, DOMICILIO, RAZONSOCIAL, TIPO, IVA, COMUNICACIONES, DESCUENTO,"
+           " SALDO, IDVENDEDOR) VALUES (30, '', 0, 'Kiosco Nuevo', 3, 3, 0, 0, 0, 0)"
+        << "kio"
+        << "RAZONSOCIAL"
+        << "Kiosco Nuevo";
+    QTest::newRow("vendedor nuevo se ofrece")
+        << Dialogo::Vendedores
+        << "INSERT INTO VENDEDORES (IDVENDEDOR, APELLIDO, NOMBRE, COMISION, NUMERO)"
+           " VALUES (9, 'ZARATE', 'Ana', 1, 20)"
+        << "za"
+        << "NOMBRECOMPLETO"
+        << "ZARATE Ana";
+    // Articles are read once when the program connects.
+    QTest::newRow("artículo nuevo no se ofrece")
+        << Dialogo::Articulos
+        << "INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, DETALLE, PRECIODEVENTA) VALUES (9, 'Z99', 'ZAPA', 1)"
+        << "z"
+        << "CODIGO"
+        << "100";
+}
+
+void TestSearchDialogs::filasNuevasAlMostrar()
+{
+    QFETCH(Dialogo, dialogo);
+    QFETCH(QString, sql);
+    QFETCH(QString, teclas);
+    QFETCH(QString, columna);
+    QFETCH(QString, esperado);
+    auto busqueda = crear(dialogo);
+    busqueda->show();
+    QTest::keyClick(busqueda->DBGrid1, Qt::Key_Escape);
+    QVERIFY(!busqueda->isVisible());
+
+    m_db->exec(sql); // another station stores it
+    busqueda->show();
+    QTest::keyClicks(busqueda->DBGrid1, teclas);
+    QCOMPARE(busqueda->Lista()->field(columna).toString().trimmed(), esperado);
+}
+
+void TestSearchDialogs::cadaMuestraEmpiezaDeCero()
+{
+    TBuscaStock busqueda;
+    busqueda.show();
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClicks(busqueda.DBGrid1, "tu");
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_Return);
+    QCOMPARE(busqueda.result(), 1);
+    QCOMPARE(campo(mFacturacion->qStock, "CODIGO"), QStringLiteral("1002"));
+
+    busqueda.show();
+    QCOMPARE(busqueda.Orden(), 1);
+    QCOMPARE(busqueda.Texto(), QString());
+    QCOMPARE(busqueda.eTexto->text(), QString());
+    QCOMPARE(mFacturacion->qStock.orderColumn(), QStringLiteral("CODIGO"));
+    QCOMPARE(mFacturacion->qStock.position(), 0);
+    QVERIFY(negrita(*busqueda.dsConsulta, 0));
+    QTest::keyClicks(busqueda.DBGrid1, "2");
+    QCOMPARE(campo(mFacturacion->qStock, "CODIGO"), QStringLiteral("2001"));
+}
+
+FACTURACION_TEST_MAIN(TestSearchDialogs)
+#include "tst_searchdialogs.moc"
