@@ -115,6 +115,7 @@ int Dataset::fetchMore()
         return 0;
     const int first = count();
     emit aboutToAppend(first, first + rows - 1);
+    m_otherOrders.clear();
     m_values.insert(m_values.end(), std::make_move_iterator(batch.begin()),
                     std::make_move_iterator(batch.end()));
     for (int row = first; row < first + rows; ++row)
@@ -178,6 +179,7 @@ void Dataset::takeRows(QStringList columns, std::vector<QVariant> values)
             m_columnIndex.insert(m_columns[i], i);
     m_values = std::move(values);
     m_open = true;
+    m_otherOrders.clear();
     buildOrder();
     m_pos = 0;
     emit reset();
@@ -194,6 +196,7 @@ void Dataset::close()
     m_values.clear();
     m_order.clear();
     m_keys.clear();
+    m_otherOrders.clear();
     m_pos = 0;
     emit reset();
 }
@@ -241,8 +244,16 @@ void Dataset::setOrder(const QString &column)
         return;
     }
     emit aboutToReset();
+    m_otherOrders.insert(m_orderColumn, Order{std::move(m_order), std::move(m_keys), m_textOrder});
     m_orderColumn = column.toUpper();
-    buildOrder();
+    if (auto kept = m_otherOrders.find(m_orderColumn); kept != m_otherOrders.end()) {
+        m_order = std::move(kept->positions);
+        m_keys = std::move(kept->keys);
+        m_textOrder = kept->text;
+        m_otherOrders.erase(kept);
+    } else {
+        buildOrder();
+    }
     m_pos = 0;
     emit reset();
     emit positionChanged(m_pos);

@@ -95,6 +95,14 @@ private:
     std::vector<int> m_order;       // positions to rows
     std::vector<QString> m_keys;    // case-folded ordering texts, by row
     bool m_textOrder = false;
+    // Orders built for other columns of the same rows, kept until the rows change.
+    struct Order
+    {
+        std::vector<int> positions;
+        std::vector<QString> keys;
+        bool text = false;
+    };
+    QHash<QString, Order> m_otherOrders;
     QString m_orderColumn;
     int m_pos = 0;
     bool m_incremental = false;
