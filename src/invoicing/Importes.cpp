@@ -1,0 +1,77 @@
+#include "Importes.h"
+
+#include "Comprobante.h"
+#include "Valida.h"
+
+#include <limits>
+#include <QRegularExpression>
+
+namespace Importes {
+
+double PrecioLinea(double precio, int categoriaIVA, double tasaIVA1, double tasaIVA2)
+{
+    if (categoriaIVA <= 2)
+        return precio;
+    const double conPrimera = precio + Redondear2(precio * tasaIVA1 / 100);
+    return conPrimera + Redondear2(precio * tasaIVA2 / 100);
+}
+
+double PrecioConDescuento(double unitario, double descuento)
+{
+    return unitario - Redondear2(unitario * descuento / 100);
+}
+
+std::optional<int> LeerCantidad(const QString &texto)
+{
+    static const QRegularExpression entero(QStringLiteral("^ *(-?[0-9]+)$"));
+    const QRegularExpressionMatch leido = entero.match(texto);
+    if (!leido.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong cantidad = leido.captured(1).toLongLong(&ok);
+    if (!ok || cantidad < std::numeric_limits<int>::min() || cantidad > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(cantidad);
+}
+
+double SumaImportes(const QStringList &importes)
+{
+    double suma = 0;
+    for (const QString &importe : importes)
+        if (!importe.isEmpty())
+            suma += LeerNumero(importe);
+    return suma;
+}
+
+QString TextoCelda(double valor, int ancho)
+{
+    return NumeroDerecha(TextoDosDecimales(valor), ancho);
+}
+
+QString TextoPanel(double valor)
+{
+    return TextoCelda(valor, 0);
+}
+
+Totales CalcularTotales(const Entrada &entrada)
+{
+    const bool recibo = entrada.tipoComprobante == Comprobante::Recibo;
+    Totales totales;
+    totales.subTotal = recibo && entrada.recibo != 0 ? entrada.recibo : entrada.subTotal;
+    double s = totales.subTotal;
+    totales.descuento = Redondear2(entrada.descuentoG * s / 100);
+    s -= totales.descuento;
+    totales.recargo = Redondear2(entrada.recargoG * s / 100);
+    s += totales.recargo;
+    if (!recibo) {
+        if (entrada.categoriaIVA == 1 || entrada.categoriaIVA == 2)
+            totales.ivaInscripto = Redondear2(s * entrada.tasaIVA1 / 100);
+        if (entrada.categoriaIVA == 2)
+            totales.ivaNoInscripto = Redondear2(s * entrada.tasaIVA2 / 100);
+    }
+    totales.subTotal1 = s;
+    totales.total = s + totales.ivaInscripto + totales.ivaNoInscripto;
+    return totales;
+}
+
+} // namespace Importes

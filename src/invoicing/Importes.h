@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <QString>
+#include <QStringList>
+
+// The money of a voucher: line prices, line amounts and the totals, over plain
+// values. Every percentage of an amount is rounded to two decimals.
+namespace Importes {
+
+// Unit price of an article for a customer's IVA category. Categories above 2
+// (C.Final, Exento, Monotributo) pay both IVA rates inside the price, each taken
+// of the article's own price; categories 1 and 2 get the net price.
+double PrecioLinea(double precio, int categoriaIVA, double tasaIVA1, double tasaIVA2);
+// Unit price after a line discount in percent.
+double PrecioConDescuento(double unitario, double descuento);
+
+// Quantity of a line: a whole number, blanks in front allowed; empty when the
+// text is not one or does not fit 32 bits.
+std::optional<int> LeerCantidad(const QString &texto);
+// Sum of the line amount texts, those that are empty left out. Throws ErrorConversion.
+double SumaImportes(const QStringList &importes);
+
+// Grid cell text of an amount: two decimals, blanks in front up to the width.
+QString TextoCelda(double valor, int ancho);
+// Totals panel text of an amount: two decimals, no padding.
+QString TextoPanel(double valor);
+
+struct Entrada
+{
+    // What the subtotal panel shows: the sum of the line amounts.
+    double subTotal = 0;
+    double recibo = 0;
+    double descuentoG = 0;
+    double recargoG = 0;
+    int tipoComprobante = 1;
+    int categoriaIVA = 1;
+    double tasaIVA1 = 0;
+    double tasaIVA2 = 0;
+};
+
+struct Totales
+{
+    double subTotal = 0;
+    double descuento = 0;
+    double recargo = 0;
+    double subTotal1 = 0;
+    double ivaInscripto = 0;
+    double ivaNoInscripto = 0;
+    double total = 0;
+};
+
+// The subtotal is the receipt amount for a Recibo that has one, the panel's
+// subtotal otherwise. The discount comes off it, the surcharge goes on the
+// discounted amount, then the IVA of the customer's category (none for a Recibo).
+Totales CalcularTotales(const Entrada &entrada);
+
+} // namespace Importes

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "DatosVendedor.h"
+
+#include <optional>
+#include <QString>
+
+class TmFacturacion;
+
+// What a voucher header takes from a customer chosen in the customer list: the
+// customer row itself, its address, its first contact and its salesperson. An
+// address, phone or salesperson that has no row stays empty, so that the header
+// keeps what it showed.
+class DatosCliente
+{
+public:
+    qint64 idCuenta = 0;
+    QString razonSocial;
+    QString cuit;
+    double descuento = 0;
+    int categoriaIVA = 0;
+    // Street, number, floor, postcode, locality, province and country, each followed by one blank.
+    std::optional<QString> direccion;
+    std::optional<QString> telefono;
+    std::optional<DatosVendedor> vendedor;
+
+    // Reads the customer on which the data module's customer list stands; empty when
+    // the list stands on no row. Throws DbError.
+    static std::optional<DatosCliente> Leer(TmFacturacion &datos);
+};

@@ -1,0 +1,103 @@
+#include "EventosCampo.h"
+
+#include "Valida.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+EventosCampo::EventosCampo(QWidget *campo) : QObject(campo)
+{
+    campo->installEventFilter(this);
+}
+
+EventosCampo *EventosCampo::de(QWidget *campo)
+{
+    if (auto *eventos = campo->findChild<EventosCampo *>(QString(), Qt::FindDirectChildrenOnly))
+        return eventos;
+    return new EventosCampo(campo);
+}
+
+QChar EventosCampo::Caracter(const QKeyEvent &evento)
+{
+    const int tecla = evento.key();
+    switch (tecla) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar(13);
+    case Qt::Key_Backspace:
+        return QChar(8);
+    case Qt::Key_Escape:
+        return QChar(27);
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return {};
+    default:
+        break;
+    }
+    if ((evento.modifiers() & Qt::ControlModifier) && tecla >= Qt::Key_A && tecla <= Qt::Key_Z)
+        return QChar(static_cast<char16_t>(tecla - Qt::Key_A + 1));
+    const QString texto = evento.text();
+    if (texto.isEmpty() || texto.at(0).unicode() < 32 || texto.at(0).unicode() == 127)
+        return {};
+    return texto.at(0);
+}
+
+namespace {
+// Focus that comes and goes with another window (a modal dialog, a popup) is not
+// the operator entering or leaving the field.
+bool porActivacion(const QFocusEvent &evento)
+{
+    return evento.reason() == Qt::ActiveWindowFocusReason || evento.reason() == Qt::PopupFocusReason;
+}
+} // namespace
+
+bool EventosCampo::eventFilter(QObject *objeto, QEvent *evento)
+{
+    auto *campo = static_cast<QWidget *>(objeto);
+    switch (evento->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // The field settles its own focus state first, so that a handler may move the focus on.
+        const bool sale = evento->type() == QEvent::FocusOut;
+        const bool propio = !porActivacion(*static_cast<QFocusEvent *>(evento));
+        if (m_reenviando)
+            return false;
+        m_reenviando = true;
+        QCoreApplication::sendEvent(campo, evento);
+        m_reenviando = false;
+        if (propio) {
+            if (sale)
+                emit Exit();
+            else
+                emit Enter();
+        }
+        return true;
+    }
+    case QEvent::KeyPress:
+        return teclaAbajo(campo, static_cast<QKeyEvent *>(evento));
+    default:
+        return false;
+    }
+}
+
+bool EventosCampo::teclaAbajo(QWidget *campo, QKeyEvent *evento)
+{
+    int tecla = evento->key();
+    emit KeyDown(&tecla, evento->modifiers());
+    if (tecla == 0)
+        return true;
+    const QChar tipeado = Caracter(*evento);
+    if (tipeado.isNull())
+        return false;
+    QChar caracter = tipeado;
+    emit KeyPress(&caracter);
+    if (caracter == tipeado)
+        return false;
+    if (caracter.unicode() >= 32)
+        if (auto *edicion = qobject_cast<QLineEdit *>(campo))
+            edicion->insert(QString(caracter));
+    return true;
+}

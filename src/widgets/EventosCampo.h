@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+class QKeyEvent;
+class QWidget;
+
+// The events of a field as the windows handle them: entering and leaving it by
+// the operator's doing (not by another window taking or giving back the
+// activation), the key going down, and the character it types. A handler
+// discards a key by setting it to 0; a character set to 0 or to the refused
+// code is not typed.
+class EventosCampo : public QObject
+{
+    Q_OBJECT
+public:
+    // The events of a field; made on first use and owned by the field.
+    static EventosCampo *de(QWidget *campo);
+
+    // The character a key types as the keyboard gives it: Enter 13, Backspace 8,
+    // Escape 27, Control with a letter its control code (Control+T is 20); null
+    // when the key types none (arrows, Tab, function keys, modifiers).
+    static QChar Caracter(const QKeyEvent &evento);
+
+signals:
+    void Enter();
+    void Exit();
+    void KeyDown(int *key, Qt::KeyboardModifiers modificadores);
+    void KeyPress(QChar *key);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    explicit EventosCampo(QWidget *campo);
+    bool teclaAbajo(QWidget *campo, QKeyEvent *evento);
+
+    bool m_reenviando = false;
+};
