@@ -132,8 +132,31 @@ void TfFacturacion::ConectarEventos()
              eRazonSocial, eDireccion, eCUIT, eTelefono, eSucursal, eNroFactura, eFecha, eDescuento, Linea1,
              Linea2, eTarjeta, eCupon, eRecibo, eDescG, eRecarG})
         connect(EventosCampo::de(campo), &EventosCampo::KeyPress, this, comun);
+    for (QRadioButton *boton : rbCategoria)
+        ConectarBoton(boton);
+    for (QRadioButton *boton : rbPago)
+        ConectarBoton(boton);
+    ConectarEncabezado();
+    ConectarLineasYTotales();
+    ConectarPie();
+}
 
-    // Header.
+// Arrows move among the buttons of a group; a key typed on a button checks it.
+void TfFacturacion::ConectarBoton(QRadioButton *boton)
+{
+    auto *eventos = EventosCampo::de(boton);
+    connect(eventos, &EventosCampo::KeyDown, this, [boton](int *key, auto) {
+        if (moverEnGrupo(boton, *key))
+            *key = 0;
+    });
+    connect(eventos, &EventosCampo::KeyPress, this, [this, boton](QChar *key) {
+        boton->setChecked(true);
+        TeclaComun(*key);
+    });
+}
+
+void TfFacturacion::ConectarEncabezado()
+{
     connect(eTipoComprobante, &FlatPanel::clicked, this, &TfFacturacion::CambiarTipoComprobante);
     auto *razonSocial = EventosCampo::de(eRazonSocial);
     connect(razonSocial, &EventosCampo::KeyDown, this, [this](int *key, auto) { eRazonSocialKeyDown(*key); });
@@ -141,14 +164,6 @@ void TfFacturacion::ConectarEventos()
     connect(EventosCampo::de(eDireccion), &EventosCampo::Enter, this, &TfFacturacion::eDireccionEnter);
     for (QRadioButton *boton : rbCategoria) {
         auto *eventos = EventosCampo::de(boton);
-        connect(eventos, &EventosCampo::KeyDown, this, [boton](int *key, auto) {
-            if (moverEnGrupo(boton, *key))
-                *key = 0;
-        });
-        connect(eventos, &EventosCampo::KeyPress, this, [this, boton](QChar *key) {
-            boton->setChecked(true);
-            TeclaComun(*key);
-        });
         connect(eventos, &EventosCampo::Enter, this, [this] { fondo(eIVA, eRazonSocial->focusColor()); });
         connect(eventos, &EventosCampo::Exit, this, [this] {
             fondo(eIVA, eRazonSocial->normalColor());
@@ -157,67 +172,59 @@ void TfFacturacion::ConectarEventos()
                 eIVAExit();
         });
     }
-    auto *sucursal = EventosCampo::de(eSucursal);
-    connect(sucursal, &EventosCampo::Enter, this, [this] { eSucursal->setColor(FColorFoco); });
-    connect(sucursal, &EventosCampo::Exit, this, &TfFacturacion::eSucursalExit);
+    connect(EventosCampo::de(eSucursal), &EventosCampo::Enter, this,
+            [this] { eSucursal->setColor(FColorFoco); });
+    connect(EventosCampo::de(eSucursal), &EventosCampo::Exit, this, &TfFacturacion::eSucursalExit);
     connect(EventosCampo::de(eNroFactura), &EventosCampo::Enter, this,
             [this] { eNroFactura->setColor(FColorFoco); });
     connect(EventosCampo::de(eNroFactura), &EventosCampo::Exit, this,
             [this] { eNroFactura->setColor(FColorNormal); });
     connect(EventosCampo::de(eFecha), &EventosCampo::Enter, this, [this] { eFecha->setColor(FColorFoco); });
     connect(EventosCampo::de(eFecha), &EventosCampo::Exit, this, [this] { eFecha->setColor(FColorNormal); });
-    connect(FlatButton1, &QPushButton::clicked, this, &TfFacturacion::FlatButton1Click);
-    connect(FlatButton2, &QPushButton::clicked, this, &TfFacturacion::LimpiarComprobante);
-
-    // Lines.
-    connect(LineasFac, &GrillaTexto::KeyDown, this, [this](int *key, auto) { LineasFacKeyDown(*key); });
-    connect(LineasFac, &GrillaTexto::KeyPress, this, [this](QChar *key) { LineasFacKeyPress(*key); });
-    connect(EventosCampo::de(LineasFac), &EventosCampo::Exit, this,
-            [this] { Atrapar([this] { CalcularTotales(); }); });
-
-    // Discounts, surcharge and receipt amount.
-    connect(eDescuento, &NumeroEdit::valorCambiado, this, &TfFacturacion::eDescuentoChange);
-    connect(eRecibo, &NumeroEdit::valorCambiado, this, &TfFacturacion::eDescuentoChange);
+    // The customer discount, like the receipt amount, shows the header's colours.
     for (NumeroEdit *campo : {eDescuento, eRecibo}) {
         connect(EventosCampo::de(campo), &EventosCampo::Enter, this,
                 [this, campo] { campo->setColor(eRazonSocial->focusColor()); });
         connect(EventosCampo::de(campo), &EventosCampo::Exit, this,
                 [this, campo] { campo->setColor(eRazonSocial->normalColor()); });
     }
-    connect(EventosCampo::de(eRecibo), &EventosCampo::Exit, this,
-            [this] { Atrapar([this] { CalcularTotales(); }); });
-    connect(EventosCampo::de(eDescG), &EventosCampo::Enter, this, &TfFacturacion::eDescGEnter);
-    connect(EventosCampo::de(eRecarG), &EventosCampo::Enter, this, [this] { eRecarG->setColor(FColorFoco); });
-    for (NumeroEdit *campo : {eDescG, eRecarG})
-        connect(EventosCampo::de(campo), &EventosCampo::Exit, this, [this, campo] {
-            campo->setColor(FColorNormal);
-            Atrapar([this] { CalcularTotales(); });
-        });
-
-    // Salesperson: only the lookup fills the field.
     auto *vendedor = EventosCampo::de(eVendedor);
     connect(vendedor, &EventosCampo::KeyDown, this, [this](int *key, auto) { eVendedorKeyDown(*key); });
+    // Only the lookup fills the salesperson: typed characters are dropped once Enter has been seen.
     connect(vendedor, &EventosCampo::KeyPress, this, [this](QChar *key) {
         TeclaComun(*key);
         *key = QChar(0);
     });
+}
 
-    // Payment and card.
+void TfFacturacion::ConectarLineasYTotales()
+{
+    auto calcular = [this] { Atrapar([this] { CalcularTotales(); }); };
+    connect(LineasFac, &GrillaTexto::KeyDown, this, [this](int *key, auto) { LineasFacKeyDown(*key); });
+    connect(LineasFac, &GrillaTexto::KeyPress, this, [this](QChar *key) { LineasFacKeyPress(*key); });
+    connect(EventosCampo::de(LineasFac), &EventosCampo::Exit, this, calcular);
+    connect(eDescuento, &NumeroEdit::valorCambiado, this, &TfFacturacion::eDescuentoChange);
+    connect(eRecibo, &NumeroEdit::valorCambiado, this, &TfFacturacion::eDescuentoChange);
+    connect(EventosCampo::de(eRecibo), &EventosCampo::Exit, this, calcular);
+    connect(EventosCampo::de(eDescG), &EventosCampo::Enter, this, &TfFacturacion::eDescGEnter);
+    connect(EventosCampo::de(eRecarG), &EventosCampo::Enter, this, [this] { eRecarG->setColor(FColorFoco); });
+    for (NumeroEdit *campo : {eDescG, eRecarG})
+        connect(EventosCampo::de(campo), &EventosCampo::Exit, this, [this, campo, calcular] {
+            campo->setColor(FColorNormal);
+            calcular();
+        });
+}
+
+void TfFacturacion::ConectarPie()
+{
     for (QRadioButton *boton : rbPago) {
-        auto *eventos = EventosCampo::de(boton);
-        connect(eventos, &EventosCampo::KeyDown, this, [boton](int *key, auto) {
-            if (moverEnGrupo(boton, *key))
-                *key = 0;
-        });
-        connect(eventos, &EventosCampo::KeyPress, this, [this, boton](QChar *key) {
-            boton->setChecked(true);
-            TeclaComun(*key);
-        });
-        connect(eventos, &EventosCampo::Enter, this, [this] { fondo(ePago, FColorFoco); });
-        connect(eventos, &EventosCampo::Exit, this, &TfFacturacion::ePagoExit);
+        connect(EventosCampo::de(boton), &EventosCampo::Enter, this, [this] { fondo(ePago, FColorFoco); });
+        connect(EventosCampo::de(boton), &EventosCampo::Exit, this, &TfFacturacion::ePagoExit);
     }
     for (FlatEdit *campo : {eTarjeta, eCupon})
         connect(EventosCampo::de(campo), &EventosCampo::Enter, this, &TfFacturacion::eTarjetaEnter);
+    connect(FlatButton1, &QPushButton::clicked, this, &TfFacturacion::FlatButton1Click);
+    connect(FlatButton2, &QPushButton::clicked, this, &TfFacturacion::LimpiarComprobante);
 }
 
 void TfFacturacion::Mensaje(const QString &texto)

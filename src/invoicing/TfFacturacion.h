@@ -115,6 +115,10 @@ private:
     void CrearPie();
     void OrdenDeCampos();
     void ConectarEventos();
+    void ConectarBoton(QRadioButton *boton);
+    void ConectarEncabezado();
+    void ConectarLineasYTotales();
+    void ConectarPie();
 
     void FormCreate();
     void FormShow();

@@ -110,6 +110,8 @@ void TfFacturacion::CrearControles()
     for (int col = 0; col < 8; ++col)
         LineasFac->setColumnWidth(col, anchos[col]);
     LineasFac->verticalHeader()->setDefaultSectionSize(18);
+    // The article id travels with its line to the save; the operator neither sees nor types it.
+    LineasFac->setColumnHidden(7, true);
     bandas->addWidget(LineasFac, 1);
     Panel2 = panel(this, 266);
     bandas->addWidget(Panel2);
