@@ -1,8 +1,6 @@
 #include "TfFacturacion.h"
 
-#include "Aplicacion.h"
-#include "DatosCliente.h"
-#include "DbError.h"
+#include "DatosVendedor.h"
 #include "EventosCampo.h"
 #include "FechaEdit.h"
 #include "FlatEdit.h"
@@ -10,23 +8,16 @@
 #include "GrillaTexto.h"
 #include "Importes.h"
 #include "NumeroEdit.h"
-#include "TBuscarCliente.h"
 #include "TBuscaStock.h"
 #include "TfDireccion.h"
-#include "TFImpresoras.h"
 #include "TfVendedores.h"
-#include "TitleBand.h"
 #include "TmFacturacion.h"
-#include "Valida.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QToolTip>
 
 TfFacturacion *fFacturacion = nullptr;
 
@@ -34,15 +25,10 @@ using namespace Comprobante;
 
 namespace {
 
-const QColor GrisNormal(235, 235, 235);
-// The inactive window border of the classic desktop; the platform offers no such colour.
-const QColor FocoNormal(212, 208, 200);
 const QColor Teal(0, 128, 128);
 const QColor Plata(192, 192, 192);
-const QColor FondoAyuda(205, 214, 224);
 
 constexpr char16_t Enter = 13;
-constexpr char16_t ControlT = 20;
 
 enum Columna
 {
@@ -58,61 +44,12 @@ enum Columna
 
 const QString CodigoLibre = QStringLiteral("999999");
 
-void fondo(QWidget *control, const QColor &color)
-{
-    control->setAutoFillBackground(true);
-    QPalette paleta = control->palette();
-    paleta.setColor(QPalette::Window, color);
-    control->setPalette(paleta);
-}
-
-int numeroMarcado(const QRadioButton *const *botones, int cantidad)
-{
-    for (int i = 0; i < cantidad; ++i)
-        if (botones[i]->isChecked())
-            return i + 1;
-    return 1;
-}
-
-// Arrows move among the enabled buttons of a group without checking them.
-bool moverEnGrupo(QRadioButton *boton, int tecla)
-{
-    const bool adelante = tecla == Qt::Key_Down || tecla == Qt::Key_Right;
-    if (!adelante && tecla != Qt::Key_Up && tecla != Qt::Key_Left)
-        return false;
-    QList<QRadioButton *> grupo;
-    for (QRadioButton *otro :
-         boton->parentWidget()->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly))
-        if (otro->isEnabled())
-            grupo << otro;
-    const qsizetype actual = grupo.indexOf(boton);
-    if (actual >= 0 && grupo.size() > 1) {
-        const qsizetype paso = adelante ? 1 : grupo.size() - 1;
-        grupo[(actual + paso) % grupo.size()]->setFocus(Qt::OtherFocusReason);
-    }
-    return true;
-}
-
 } // namespace
 
-template <class Accion> void TfFacturacion::Atrapar(Accion &&accion)
+TfFacturacion::TfFacturacion(QWidget *parent) : VentanaComprobante(parent)
 {
-    try {
-        accion();
-    } catch (const DbError &error) {
-        Mensaje(error.message());
-    } catch (const ErrorConversion &error) {
-        Mensaje(QString::fromUtf8(error.what()));
-    }
-}
-
-TfFacturacion::TfFacturacion(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), FTitulo(new TitleBand(QString(), this))
-{
-    setWindowTitle(QGuiApplication::applicationDisplayName());
     setFixedSize(712, 544);
     CrearControles();
-    connect(FTitulo->addCloseButton(), &QPushButton::clicked, this, &QWidget::close);
     ConectarEventos();
     FormCreate();
 }
@@ -141,32 +78,18 @@ void TfFacturacion::ConectarEventos()
     ConectarPie();
 }
 
-// Arrows move among the buttons of a group; a key typed on a button checks it.
-void TfFacturacion::ConectarBoton(QRadioButton *boton)
-{
-    auto *eventos = EventosCampo::de(boton);
-    connect(eventos, &EventosCampo::KeyDown, this, [boton](int *key, auto) {
-        if (moverEnGrupo(boton, *key))
-            *key = 0;
-    });
-    connect(eventos, &EventosCampo::KeyPress, this, [this, boton](QChar *key) {
-        boton->setChecked(true);
-        TeclaComun(*key);
-    });
-}
-
 void TfFacturacion::ConectarEncabezado()
 {
     connect(eTipoComprobante, &FlatPanel::clicked, this, &TfFacturacion::CambiarTipoComprobante);
-    auto *razonSocial = EventosCampo::de(eRazonSocial);
-    connect(razonSocial, &EventosCampo::KeyDown, this, [this](int *key, auto) { eRazonSocialKeyDown(*key); });
-    connect(razonSocial, &EventosCampo::Exit, this, &TfFacturacion::eRazonSocialExit);
+    ConectarRazonSocial();
+    connect(EventosCampo::de(eRazonSocial), &EventosCampo::Exit, this, &TfFacturacion::eRazonSocialExit);
     connect(EventosCampo::de(eDireccion), &EventosCampo::Enter, this, &TfFacturacion::eDireccionEnter);
     for (QRadioButton *boton : rbCategoria) {
         auto *eventos = EventosCampo::de(boton);
-        connect(eventos, &EventosCampo::Enter, this, [this] { fondo(eIVA, eRazonSocial->focusColor()); });
+        connect(eventos, &EventosCampo::Enter, this,
+                [this] { PintarFondo(eIVA, eRazonSocial->focusColor()); });
         connect(eventos, &EventosCampo::Exit, this, [this] {
-            fondo(eIVA, eRazonSocial->normalColor());
+            PintarFondo(eIVA, eRazonSocial->normalColor());
             const QWidget *ahora = QApplication::focusWidget();
             if (!ahora || ahora->parentWidget() != eIVA)
                 eIVAExit();
@@ -218,57 +141,14 @@ void TfFacturacion::ConectarLineasYTotales()
 void TfFacturacion::ConectarPie()
 {
     for (QRadioButton *boton : rbPago) {
-        connect(EventosCampo::de(boton), &EventosCampo::Enter, this, [this] { fondo(ePago, FColorFoco); });
+        connect(EventosCampo::de(boton), &EventosCampo::Enter, this,
+                [this] { PintarFondo(ePago, FColorFoco); });
         connect(EventosCampo::de(boton), &EventosCampo::Exit, this, &TfFacturacion::ePagoExit);
     }
     for (FlatEdit *campo : {eTarjeta, eCupon})
         connect(EventosCampo::de(campo), &EventosCampo::Enter, this, &TfFacturacion::eTarjetaEnter);
     connect(FlatButton1, &QPushButton::clicked, this, &TfFacturacion::FlatButton1Click);
     connect(FlatButton2, &QPushButton::clicked, this, &TfFacturacion::LimpiarComprobante);
-}
-
-void TfFacturacion::Mensaje(const QString &texto)
-{
-    MostrarMensaje(texto, this);
-    activateWindow();
-}
-
-// The dialogs belong to no window: the voucher window takes the activation back when one closes.
-int TfFacturacion::Modal(QDialog *dialogo)
-{
-    const int resultado = dialogo->exec();
-    activateWindow();
-    return resultado;
-}
-
-void TfFacturacion::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!FMostrada) {
-        FMostrada = true;
-        FormShow();
-    }
-}
-
-void TfFacturacion::FormShow()
-{
-    Atrapar([this] {
-        mFacturacion->RecargarEmpresa();
-        const QString empresa = mFacturacion->qEmpresa.field(QStringLiteral("RAZONSOCIAL")).toString();
-        setWindowTitle(empresa + QStringLiteral(" - ") + windowTitle());
-        FTitulo->setTitle(windowTitle());
-        if (const QScreen *pantalla = screen())
-            move((pantalla->geometry().width() - width()) / 2,
-                 (pantalla->geometry().height() - height()) / 2);
-        QPalette ayuda = QToolTip::palette();
-        ayuda.setColor(QPalette::ToolTipBase, FondoAyuda);
-        QToolTip::setPalette(ayuda);
-        FTasaIVA1 = 0;
-        FTasaIVA2 = 0;
-        FTasaIVA1 = mFacturacion->ValorCodigo(1).value_or(0);
-        FTasaIVA2 = mFacturacion->ValorCodigo(2).value_or(0);
-    });
-    LimpiarComprobante();
 }
 
 void TfFacturacion::LimpiarComprobante()
@@ -289,86 +169,9 @@ void TfFacturacion::LimpiarComprobante()
     Linea1->clear();
     Linea2->clear();
 
-    ColoresNormales();
-    FColorNormal = eRazonSocial->normalColor();
-    FColorFoco = eRazonSocial->focusColor();
-    Linea1->setColors(FColorNormal, FColorFoco);
-    Linea2->setColors(FColorNormal, FColorFoco);
-    eTarjeta->setFocusColor(FColorFoco);
-    eCupon->setFocusColor(FColorFoco);
-
-    for (FlatPanel *panel : {PSubTotal, PDescTot, PRecargo, PSubTotal1, PIVAI, PIVANOI, PTotal})
-        panel->setText(Importes::TextoPanel(0));
-    LineasFac->Vaciar();
-
-    // The address dialog keeps its fields: they start from these for every new customer.
-    fDireccion->mTipoDeDireccion->setCurrentText(QStringLiteral("Comercial"));
-    fDireccion->mCalle->clear();
-    fDireccion->mNro->clear();
-    fDireccion->mPisoDpto->clear();
-    fDireccion->mLocalidad->setText(QStringLiteral("Mar del Plata"));
-    fDireccion->mCP->setText(QStringLiteral("7600"));
-    fDireccion->mProvincia->setCurrentText(QStringLiteral("Buenos Aires"));
-    fDireccion->mPais->setText(QStringLiteral("Argentina"));
-
-    FIdVendedor = 0;
-    FNroVendedor.clear();
-    eVendedor->clear();
+    LimpiarComun();
     PresentarTipo();
     eRazonSocial->setFocus();
-}
-
-void TfFacturacion::TeclaComun(QChar &key)
-{
-    if (key.unicode() == Enter) {
-        key = QChar(0);
-        PasarAlSiguiente();
-    } else if (key.unicode() == ControlT) {
-        key = QChar(0);
-        CambiarTipoComprobante();
-    }
-}
-
-void TfFacturacion::PasarAlSiguiente()
-{
-    focusNextPrevChild(true);
-}
-
-bool TfFacturacion::focusNextPrevChild(bool next)
-{
-    QWidget *actual = QApplication::focusWidget();
-    if (!actual || actual->window() != this)
-        return QWidget::focusNextPrevChild(next);
-    if (QWidget *siguiente = CampoSiguiente(actual, next))
-        siguiente->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
-}
-
-QWidget *TfFacturacion::CampoSiguiente(QWidget *desde, bool adelante) const
-{
-    QWidget *campo = desde;
-    while (true) {
-        campo = adelante ? campo->nextInFocusChain() : campo->previousInFocusChain();
-        if (!campo || campo == desde)
-            return nullptr;
-        if (TomaParteDelOrden(campo, desde))
-            return campo;
-    }
-}
-
-// Disabled and hidden fields are passed over, and of a group of radio buttons only
-// the checked one takes part, once.
-bool TfFacturacion::TomaParteDelOrden(QWidget *campo, QWidget *desde) const
-{
-    if (campo->window() != this || !(campo->focusPolicy() & Qt::TabFocus) || !campo->isEnabled() ||
-        !campo->isVisibleTo(this) || campo->focusProxy())
-        return false;
-    if (const auto *boton = qobject_cast<QRadioButton *>(campo)) {
-        const bool mismoGrupo =
-            qobject_cast<QRadioButton *>(desde) && desde->parentWidget() == boton->parentWidget();
-        return boton->isChecked() && !mismoGrupo;
-    }
-    return true;
 }
 
 void TfFacturacion::CambiarTipoComprobante()
@@ -395,7 +198,7 @@ void TfFacturacion::PresentarTipo()
 
 void TfFacturacion::eIVAExit()
 {
-    FCategoriaIVA = numeroMarcado(rbCategoria, 5);
+    FCategoriaIVA = NumeroMarcado(rbCategoria, 5);
     FLetra = LetraDeCategoria(FCategoriaIVA);
     (FLetra == LetraA ? eTipoA : eTipoB)->setChecked(true);
 }
@@ -409,21 +212,6 @@ void TfFacturacion::eSucursalExit()
         if (!siguiente)
             eSucursal->setFocus();
     });
-}
-
-void TfFacturacion::PintarEncabezado(const QColor &normal, const QColor &foco)
-{
-    for (FlatEdit *campo : {eRazonSocial, eDireccion, eCUIT, eTelefono, eVendedor})
-        campo->setColors(normal, foco);
-    eTipo->setColor(normal);
-    eTipoComprobante->setColor(normal);
-    fondo(eIVA, normal);
-    eDescuento->setColor(normal);
-}
-
-void TfFacturacion::ColoresNormales()
-{
-    PintarEncabezado(GrisNormal, FocoNormal);
 }
 
 void TfFacturacion::ColoresClienteNuevo()
@@ -462,51 +250,6 @@ void TfFacturacion::GrabarComprobante()
 }
 
 // Customer header.
-
-void TfFacturacion::eRazonSocialKeyDown(int &key)
-{
-    if (key == Qt::Key_F10) {
-        key = 0;
-        Modal(FImpresoras);
-    } else if (key == Qt::Key_Control) {
-        key = 0;
-        if (Modal(BuscarCliente) == -1) {
-            LimpiarComprobante();
-            eRazonSocial->setFocus();
-            return;
-        }
-        Atrapar([this] {
-            if (const auto cliente = DatosCliente::Leer(*mFacturacion))
-                LlenarCliente(*cliente);
-        });
-    }
-}
-
-void TfFacturacion::LlenarCliente(const DatosCliente &cliente)
-{
-    FIdCuenta = cliente.idCuenta;
-    eRazonSocial->setText(cliente.razonSocial);
-    eCUIT->setText(cliente.cuit);
-    eDescuento->setValue(cliente.descuento);
-    if (eDescG->value() == 0)
-        eDescG->setValue(eDescuento->value());
-    FCategoriaIVA = cliente.categoriaIVA;
-    if (FCategoriaIVA >= 1 && FCategoriaIVA <= 5)
-        rbCategoria[FCategoriaIVA - 1]->setChecked(true);
-    if (cliente.direccion) {
-        eDireccion->setText(*cliente.direccion);
-        eDireccion->setCursorPosition(0);
-    }
-    if (cliente.telefono)
-        eTelefono->setText(*cliente.telefono);
-    if (cliente.vendedor) {
-        FIdVendedor = cliente.vendedor->id;
-        FNroVendedor = cliente.vendedor->numero;
-        eVendedor->setText(cliente.vendedor->Texto());
-    } else {
-        FIdVendedor = 0;
-    }
-}
 
 void TfFacturacion::eRazonSocialExit()
 {
@@ -770,8 +513,8 @@ void TfFacturacion::eVendedorKeyDown(int &key)
 
 void TfFacturacion::ePagoExit()
 {
-    fondo(ePago, FColorNormal);
-    FFormaPago = numeroMarcado(rbPago, 3);
+    PintarFondo(ePago, FColorNormal);
+    FFormaPago = NumeroMarcado(rbPago, 3);
 }
 
 // The card fields only take part for a card payment.

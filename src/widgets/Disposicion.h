@@ -1,0 +1,42 @@
+#pragma once
+
+#include "NumeroEdit.h"
+
+#include <initializer_list>
+#include <QString>
+
+class FlatEdit;
+class FlatPanel;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QWidget;
+
+// The building blocks both voucher windows lay themselves out with: grey bands,
+// captions, fields and totals panels at fixed places, and rows of radio buttons.
+namespace Disposicion {
+
+// The background of the bands and of the fields without focus.
+QColor FondoPaneles();
+
+// A band of the window's height, filled with the panels' grey.
+QWidget *Panel(QWidget *padre, int alto);
+
+template <class Control> Control *Ubicar(Control *control, int x, int y, int ancho, int alto)
+{
+    control->setGeometry(x, y, ancho, alto);
+    return control;
+}
+
+QLabel *Etiqueta(QWidget *padre, const QString &texto, int x, int y, int ancho,
+                 Qt::Alignment alineacion = Qt::AlignLeft);
+FlatEdit *Texto(QWidget *padre, const char *nombre, int x, int y, int ancho);
+NumeroEdit *Numero(QWidget *padre, const char *nombre, NumeroEdit::Formato formato, int x, int y, int ancho,
+                   int alto = 21);
+// A right-aligned totals panel in the fixed-pitch font.
+FlatPanel *Total(QWidget *padre, const char *nombre, int x, int y);
+// A row of radio buttons in a group; only the checked one takes the focus order.
+void Botones(QGroupBox *grupo, std::initializer_list<const char *> titulos, QRadioButton **destino,
+             Qt::Orientation orientacion);
+
+} // namespace Disposicion

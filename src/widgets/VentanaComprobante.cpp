@@ -1,0 +1,284 @@
+#include "VentanaComprobante.h"
+
+#include "Aplicacion.h"
+#include "DatosCliente.h"
+#include "EventosCampo.h"
+#include "FlatEdit.h"
+#include "FlatPanel.h"
+#include "GrillaTexto.h"
+#include "Importes.h"
+#include "NumeroEdit.h"
+#include "TBuscarCliente.h"
+#include "TfDireccion.h"
+#include "TFImpresoras.h"
+#include "TitleBand.h"
+#include "TmFacturacion.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolTip>
+
+namespace {
+
+const QColor GrisNormal(235, 235, 235);
+// The inactive window border of the classic desktop; the platform offers no such colour.
+const QColor FocoNormal(212, 208, 200);
+const QColor FondoAyuda(205, 214, 224);
+
+constexpr char16_t Enter = 13;
+constexpr char16_t ControlT = 20;
+
+// Arrows move among the enabled buttons of a group without checking them.
+bool moverEnGrupo(QRadioButton *boton, int tecla)
+{
+    const bool adelante = tecla == Qt::Key_Down || tecla == Qt::Key_Right;
+    if (!adelante && tecla != Qt::Key_Up && tecla != Qt::Key_Left)
+        return false;
+    QList<QRadioButton *> grupo;
+    for (QRadioButton *otro :
+         boton->parentWidget()->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly))
+        if (otro->isEnabled())
+            grupo << otro;
+    const qsizetype actual = grupo.indexOf(boton);
+    if (actual >= 0 && grupo.size() > 1) {
+        const qsizetype paso = adelante ? 1 : grupo.size() - 1;
+        grupo[(actual + paso) % grupo.size()]->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+}
+
+} // namespace
+
+VentanaComprobante::VentanaComprobante(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), FTitulo(new TitleBand(QString(), this))
+{
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    connect(FTitulo->addCloseButton(), &QPushButton::clicked, this, &QWidget::close);
+}
+
+void VentanaComprobante::PintarFondo(QWidget *control, const QColor &color)
+{
+    control->setAutoFillBackground(true);
+    QPalette paleta = control->palette();
+    paleta.setColor(QPalette::Window, color);
+    control->setPalette(paleta);
+}
+
+int VentanaComprobante::NumeroMarcado(const QRadioButton *const *botones, int cantidad)
+{
+    for (int i = 0; i < cantidad; ++i)
+        if (botones[i]->isChecked())
+            return i + 1;
+    return 1;
+}
+
+void VentanaComprobante::ConectarBoton(QRadioButton *boton)
+{
+    auto *eventos = EventosCampo::de(boton);
+    connect(eventos, &EventosCampo::KeyDown, this, [boton](int *key, auto) {
+        if (moverEnGrupo(boton, *key))
+            *key = 0;
+    });
+    connect(eventos, &EventosCampo::KeyPress, this, [this, boton](QChar *key) {
+        boton->setChecked(true);
+        TeclaComun(*key);
+    });
+}
+
+void VentanaComprobante::ConectarRazonSocial()
+{
+    connect(EventosCampo::de(eRazonSocial), &EventosCampo::KeyDown, this,
+            [this](int *key, auto) { eRazonSocialKeyDown(*key); });
+}
+
+void VentanaComprobante::Mensaje(const QString &texto)
+{
+    MostrarMensaje(texto, this);
+    activateWindow();
+}
+
+// The dialogs belong to no window: the window takes the activation back when one closes.
+int VentanaComprobante::Modal(QDialog *dialogo)
+{
+    const int resultado = dialogo->exec();
+    activateWindow();
+    return resultado;
+}
+
+void VentanaComprobante::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!FMostrada) {
+        FMostrada = true;
+        FormShow();
+    }
+}
+
+void VentanaComprobante::FormShow()
+{
+    Atrapar([this] {
+        mFacturacion->RecargarEmpresa();
+        const QString empresa = mFacturacion->qEmpresa.field(QStringLiteral("RAZONSOCIAL")).toString();
+        setWindowTitle(empresa + QStringLiteral(" - ") + windowTitle());
+        FTitulo->setTitle(windowTitle());
+        if (const QScreen *pantalla = screen())
+            move((pantalla->geometry().width() - width()) / 2,
+                 (pantalla->geometry().height() - height()) / 2);
+        QPalette ayuda = QToolTip::palette();
+        ayuda.setColor(QPalette::ToolTipBase, FondoAyuda);
+        QToolTip::setPalette(ayuda);
+        FTasaIVA1 = 0;
+        FTasaIVA2 = 0;
+        FTasaIVA1 = mFacturacion->ValorCodigo(1).value_or(0);
+        FTasaIVA2 = mFacturacion->ValorCodigo(2).value_or(0);
+    });
+    LimpiarVentana();
+    eRazonSocial->setFocus();
+}
+
+void VentanaComprobante::LimpiarComun()
+{
+    ColoresNormales();
+    FColorNormal = eRazonSocial->normalColor();
+    FColorFoco = eRazonSocial->focusColor();
+    Linea1->setColors(FColorNormal, FColorFoco);
+    Linea2->setColors(FColorNormal, FColorFoco);
+    eTarjeta->setFocusColor(FColorFoco);
+    eCupon->setFocusColor(FColorFoco);
+
+    for (FlatPanel *panel : {PSubTotal, PDescTot, PRecargo, PSubTotal1, PIVAI, PIVANOI, PTotal})
+        panel->setText(Importes::TextoPanel(0));
+    LineasFac->Vaciar();
+
+    // The address dialog keeps its fields: they start from these for every new customer.
+    fDireccion->mTipoDeDireccion->setCurrentText(QStringLiteral("Comercial"));
+    fDireccion->mCalle->clear();
+    fDireccion->mNro->clear();
+    fDireccion->mPisoDpto->clear();
+    fDireccion->mLocalidad->setText(QStringLiteral("Mar del Plata"));
+    fDireccion->mCP->setText(QStringLiteral("7600"));
+    fDireccion->mProvincia->setCurrentText(QStringLiteral("Buenos Aires"));
+    fDireccion->mPais->setText(QStringLiteral("Argentina"));
+
+    FIdVendedor = 0;
+    FNroVendedor.clear();
+    eVendedor->clear();
+}
+
+void VentanaComprobante::TeclaComun(QChar &key)
+{
+    if (key.unicode() == Enter) {
+        key = QChar(0);
+        PasarAlSiguiente();
+    } else if (key.unicode() == ControlT) {
+        key = QChar(0);
+        CambiarTipoComprobante();
+    }
+}
+
+void VentanaComprobante::PasarAlSiguiente()
+{
+    focusNextPrevChild(true);
+}
+
+bool VentanaComprobante::focusNextPrevChild(bool next)
+{
+    QWidget *actual = QApplication::focusWidget();
+    if (!actual || actual->window() != this)
+        return QWidget::focusNextPrevChild(next);
+    if (QWidget *siguiente = CampoSiguiente(actual, next))
+        siguiente->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+QWidget *VentanaComprobante::CampoSiguiente(QWidget *desde, bool adelante) const
+{
+    QWidget *campo = desde;
+    while (true) {
+        campo = adelante ? campo->nextInFocusChain() : campo->previousInFocusChain();
+        if (!campo || campo == desde)
+            return nullptr;
+        if (TomaParteDelOrden(campo, desde))
+            return campo;
+    }
+}
+
+// Disabled and hidden fields are passed over, and of a group of radio buttons only
+// the checked one takes part, once.
+bool VentanaComprobante::TomaParteDelOrden(QWidget *campo, QWidget *desde) const
+{
+    if (campo->window() != this || !(campo->focusPolicy() & Qt::TabFocus) || !campo->isEnabled() ||
+        !campo->isVisibleTo(this) || campo->focusProxy())
+        return false;
+    if (const auto *boton = qobject_cast<QRadioButton *>(campo)) {
+        const bool mismoGrupo =
+            qobject_cast<QRadioButton *>(desde) && desde->parentWidget() == boton->parentWidget();
+        return boton->isChecked() && !mismoGrupo;
+    }
+    return true;
+}
+
+void VentanaComprobante::PintarEncabezado(const QColor &normal, const QColor &foco)
+{
+    for (FlatEdit *campo : {eRazonSocial, eDireccion, eCUIT, eTelefono, eVendedor})
+        campo->setColors(normal, foco);
+    eTipo->setColor(normal);
+    eTipoComprobante->setColor(normal);
+    PintarFondo(eIVA, normal);
+    eDescuento->setColor(normal);
+}
+
+void VentanaComprobante::ColoresNormales()
+{
+    PintarEncabezado(GrisNormal, FocoNormal);
+}
+
+void VentanaComprobante::eRazonSocialKeyDown(int &key)
+{
+    if (key == Qt::Key_F10) {
+        key = 0;
+        Modal(FImpresoras);
+    } else if (key == Qt::Key_Control) {
+        key = 0;
+        if (Modal(BuscarCliente) == -1) {
+            LimpiarVentana();
+            eRazonSocial->setFocus();
+            return;
+        }
+        Atrapar([this] {
+            if (const auto cliente = DatosCliente::Leer(*mFacturacion))
+                LlenarCliente(*cliente);
+        });
+    }
+}
+
+void VentanaComprobante::LlenarCliente(const DatosCliente &cliente)
+{
+    FIdCuenta = cliente.idCuenta;
+    eRazonSocial->setText(cliente.razonSocial);
+    eCUIT->setText(cliente.cuit);
+    eDescuento->setValue(cliente.descuento);
+    if (eDescG->value() == 0)
+        eDescG->setValue(eDescuento->value());
+    FCategoriaIVA = cliente.categoriaIVA;
+    if (FCategoriaIVA >= 1 && FCategoriaIVA <= 5)
+        rbCategoria[FCategoriaIVA - 1]->setChecked(true);
+    if (cliente.direccion) {
+        eDireccion->setText(*cliente.direccion);
+        eDireccion->setCursorPosition(0);
+    }
+    if (cliente.telefono)
+        eTelefono->setText(*cliente.telefono);
+    if (cliente.vendedor) {
+        FIdVendedor = cliente.vendedor->id;
+        FNroVendedor = cliente.vendedor->numero;
+        eVendedor->setText(cliente.vendedor->Texto());
+    } else {
+        FIdVendedor = 0;
+    }
+}

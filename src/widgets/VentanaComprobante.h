@@ -1,0 +1,135 @@
+#pragma once
+
+#include "Comprobante.h"
+#include "DbError.h"
+#include "Valida.h"
+
+#include <QColor>
+#include <QWidget>
+
+class DatosCliente;
+class FechaEdit;
+class FlatEdit;
+class FlatPanel;
+class GrillaTexto;
+class NumeroEdit;
+class QDialog;
+class QGroupBox;
+class QRadioButton;
+class TitleBand;
+
+// What the main windows of both programs are built on: the title band, the
+// customer header with its lookup, the common key handling and field order, the
+// focus colours, and the voucher fields that the print reads. Each window lays
+// its controls out itself and connects them after the layout. Controls and
+// state are public: the save and the print read the voucher from them.
+class VentanaComprobante : public QWidget
+{
+    Q_OBJECT
+public:
+    TitleBand *titulo() const { return FTitulo; }
+
+    // Enter moves to the next field and Ctrl+T cycles the document type; both are consumed.
+    void TeclaComun(QChar &key);
+    virtual void CambiarTipoComprobante() = 0;
+    void PintarEncabezado(const QColor &normal, const QColor &foco);
+    void ColoresNormales();
+
+    // Window state.
+    qint64 FIdCuenta = 0;
+    int FTipoComprobante = Comprobante::Factura;
+    int FCategoriaIVA = 1;
+    // The letter is A until something decides it.
+    int FLetra = Comprobante::LetraA;
+    double FTasaIVA1 = 0;
+    double FTasaIVA2 = 0;
+    int FFormaPago = 1;
+    qint64 FIdVendedor = 0;
+    QString FNroVendedor;
+    QColor FColorNormal;
+    QColor FColorFoco;
+
+    // Customer header.
+    FlatEdit *eRazonSocial = nullptr;
+    FlatEdit *eDireccion = nullptr;
+    FlatEdit *eCUIT = nullptr;
+    FlatEdit *eTelefono = nullptr;
+    QGroupBox *eIVA = nullptr;
+    // The IVA category buttons, by category number 1 to 5.
+    QRadioButton *rbCategoria[5] = {};
+    FlatPanel *eTipoComprobante = nullptr;
+    FlatPanel *eTipo = nullptr;
+    QRadioButton *eTipoA = nullptr;
+    QRadioButton *eTipoB = nullptr;
+    NumeroEdit *eSucursal = nullptr;
+    NumeroEdit *eNroFactura = nullptr;
+    FechaEdit *eFecha = nullptr;
+    NumeroEdit *eDescuento = nullptr;
+    FlatEdit *eVendedor = nullptr;
+
+    // Lines, observations, payment and totals.
+    GrillaTexto *LineasFac = nullptr;
+    FlatEdit *Linea1 = nullptr;
+    FlatEdit *Linea2 = nullptr;
+    // The payment buttons, by form of payment 1 to 3.
+    QRadioButton *rbPago[3] = {};
+    FlatEdit *eTarjeta = nullptr;
+    FlatEdit *eCupon = nullptr;
+    NumeroEdit *eDescG = nullptr;
+    NumeroEdit *eRecarG = nullptr;
+    FlatPanel *PSubTotal = nullptr;
+    FlatPanel *PDescTot = nullptr;
+    FlatPanel *PRecargo = nullptr;
+    FlatPanel *PSubTotal1 = nullptr;
+    FlatPanel *PIVAI = nullptr;
+    FlatPanel *PIVANOI = nullptr;
+    FlatPanel *PTotal = nullptr;
+
+protected:
+    explicit VentanaComprobante(QWidget *parent = nullptr);
+
+    // The window's own clearing, run when it is first shown and when the customer lookup is abandoned.
+    virtual void LimpiarVentana() = 0;
+
+    void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+    // Arrows move among the buttons of a group; a key typed on a button checks it, then TeclaComun.
+    void ConectarBoton(QRadioButton *boton);
+    // F10 and Control in the customer name.
+    void ConectarRazonSocial();
+    void LlenarCliente(const DatosCliente &cliente);
+    // Colours, totals, lines, the address dialog's presets and the salesperson, as every clearing leaves
+    // them.
+    void LimpiarComun();
+    void PasarAlSiguiente();
+
+    int Modal(QDialog *dialogo);
+    void Mensaje(const QString &texto);
+    // Database and conversion errors end here as a message; the window stays as it was.
+    template <class Accion> void Atrapar(Accion &&accion);
+
+    static void PintarFondo(QWidget *control, const QColor &color);
+    // Number, from 1, of the checked button of a row; 1 when none is.
+    static int NumeroMarcado(const QRadioButton *const *botones, int cantidad);
+
+private:
+    void FormShow();
+    void eRazonSocialKeyDown(int &key);
+    QWidget *CampoSiguiente(QWidget *desde, bool adelante) const;
+    bool TomaParteDelOrden(QWidget *campo, QWidget *desde) const;
+
+    TitleBand *FTitulo;
+    bool FMostrada = false;
+};
+
+template <class Accion> void VentanaComprobante::Atrapar(Accion &&accion)
+{
+    try {
+        accion();
+    } catch (const DbError &error) {
+        Mensaje(error.message());
+    } catch (const ErrorConversion &error) {
+        Mensaje(QString::fromUtf8(error.what()));
+    }
+}
