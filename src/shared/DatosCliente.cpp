@@ -35,15 +35,20 @@ std::optional<DatosCliente> DatosCliente::Leer(TmFacturacion &datos)
     leido.descuento = cliente.field(QStringLiteral("DESCUENTO")).toDouble();
     leido.categoriaIVA = cliente.field(QStringLiteral("IVA")).toInt();
 
-    abrirPorClave(datos.qDomicilio, cliente.field(QStringLiteral("DOMICILIO")));
-    if (!datos.qDomicilio.eof())
-        leido.direccion = unaLinea(datos.qDomicilio);
+    leido.direccion = LeerDireccion(datos, cliente.field(QStringLiteral("DOMICILIO")));
 
     abrirPorClave(datos.qComunicaciones, cliente.field(QStringLiteral("COMUNICACIONES")));
     if (!datos.qComunicaciones.eof())
         leido.telefono = datos.qComunicaciones.field(QStringLiteral("DETALLE")).toString();
 
-    abrirPorClave(datos.qVendedores, cliente.field(QStringLiteral("IDVENDEDOR")));
-    leido.vendedor = DatosVendedor::DeFila(datos.qVendedores);
+    leido.vendedor = DatosVendedor::Leer(datos, cliente.field(QStringLiteral("IDVENDEDOR")));
     return leido;
+}
+
+std::optional<QString> DatosCliente::LeerDireccion(TmFacturacion &datos, const QVariant &domicilio)
+{
+    abrirPorClave(datos.qDomicilio, domicilio);
+    if (datos.qDomicilio.eof())
+        return std::nullopt;
+    return unaLinea(datos.qDomicilio);
 }

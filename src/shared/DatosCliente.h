@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <QString>
+#include <QVariant>
 
 class TmFacturacion;
 
@@ -27,4 +28,6 @@ public:
     // Reads the customer on which the data module's customer list stands; empty when
     // the list stands on no row. Throws DbError.
     static std::optional<DatosCliente> Leer(TmFacturacion &datos);
+    // The address row with that key as one line; empty when there is no such row. Throws DbError.
+    static std::optional<QString> LeerDireccion(TmFacturacion &datos, const QVariant &domicilio);
 };

@@ -1,6 +1,7 @@
 #include "DatosVendedor.h"
 
 #include "Dataset.h"
+#include "TmFacturacion.h"
 
 QString DatosVendedor::Texto() const
 {
@@ -16,4 +17,13 @@ std::optional<DatosVendedor> DatosVendedor::DeFila(const Dataset &vendedores)
     vendedor.numero = QString::number(vendedores.field(QStringLiteral("NUMERO")).toLongLong());
     vendedor.nombreCompleto = vendedores.field(QStringLiteral("NOMBRECOMPLETO")).toString();
     return vendedor;
+}
+
+std::optional<DatosVendedor> DatosVendedor::Leer(TmFacturacion &datos, const QVariant &clave)
+{
+    Dataset &vendedores = datos.qVendedores;
+    vendedores.close();
+    vendedores.setParam(QStringLiteral("xID"), clave);
+    vendedores.open();
+    return DeFila(vendedores);
 }

@@ -4,6 +4,8 @@
 #include <QString>
 
 class Dataset;
+class QVariant;
+class TmFacturacion;
 
 // A salesperson as the voucher shows and stores it.
 class DatosVendedor
@@ -19,4 +21,6 @@ public:
 
     // The row of VENDEDORES on which a dataset stands; empty at its end.
     static std::optional<DatosVendedor> DeFila(const Dataset &vendedores);
+    // The salesperson with that key; empty when there is none. Throws DbError.
+    static std::optional<DatosVendedor> Leer(TmFacturacion &datos, const QVariant &clave);
 };

@@ -61,6 +61,11 @@ void DatasetGrid::setRowLines(bool shown)
         anterior->deleteLater();
 }
 
+void DatasetGrid::setCellSelection(bool cell)
+{
+    setSelectionBehavior(cell ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+}
+
 void DatasetGrid::followDataset(int position)
 {
     if (m_following)
@@ -68,8 +73,10 @@ void DatasetGrid::followDataset(int position)
     m_following = true;
     if (position < m_source->rowCount()) {
         const QModelIndex fila = m_source->index(position, std::max(currentIndex().column(), 0));
-        selectionModel()->setCurrentIndex(fila,
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QItemSelectionModel::SelectionFlags seleccion = QItemSelectionModel::ClearAndSelect;
+        if (selectionBehavior() == QAbstractItemView::SelectRows)
+            seleccion |= QItemSelectionModel::Rows;
+        selectionModel()->setCurrentIndex(fila, seleccion);
         scrollTo(fila);
     } else {
         selectionModel()->clear();

@@ -22,6 +22,8 @@ public:
     void setColumns(std::vector<DatasetColumn> columns);
     // Row lines besides the column lines.
     void setRowLines(bool shown);
+    // One cell selected instead of the whole row.
+    void setCellSelection(bool cell);
 
 private:
     void followDataset(int position);

@@ -1,8 +1,10 @@
 #include "DatasetModel.h"
 
 #include "Dataset.h"
+#include "Valida.h"
 
 #include <QBrush>
+#include <QDate>
 #include <QFont>
 #include <QLocale>
 
@@ -22,6 +24,9 @@ void DatasetModel::setDataset(Dataset *dataset)
             resolveFields();
             endResetModel();
         });
+        connect(m_dataset, &Dataset::aboutToAppend, this,
+                [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+        connect(m_dataset, &Dataset::appended, this, &DatasetModel::endInsertRows);
         connect(m_dataset, &QObject::destroyed, this, [this] {
             beginResetModel();
             m_dataset = nullptr;
@@ -78,8 +83,16 @@ QString DatasetModel::display(const QVariant &value, DatasetColumn::Format forma
 {
     if (value.isNull())
         return {};
-    if (format == DatasetColumn::Format::Money)
+    switch (format) {
+    case DatasetColumn::Format::Money:
         return QLocale().toCurrencyString(value.toDouble());
+    case DatasetColumn::Format::Date:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case DatasetColumn::Format::Decimal:
+        return TextoDosDecimales(value.toDouble());
+    case DatasetColumn::Format::Text:
+        break;
+    }
     return value.toString();
 }
 
@@ -126,4 +139,15 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     default:
         return {};
     }
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_dataset && m_dataset->canFetchMore();
+}
+
+void DatasetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid() && m_dataset)
+        m_dataset->fetchMore();
 }

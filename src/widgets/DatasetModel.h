@@ -12,7 +12,11 @@ struct DatasetColumn
     enum class Format
     {
         Text,
-        Money
+        Money,
+        // Day, month and year: 10/03/2026.
+        Date,
+        // Two decimals with the regional separator, no thousands separators: 108,90.
+        Decimal
     };
 
     QString field;
@@ -25,7 +29,8 @@ struct DatasetColumn
 
 // The rows of a data module's Dataset as a table, read in place in the
 // dataset's current order: nothing is copied, so ordering and locating stay the
-// dataset's own O(n log n) and O(log n) work whatever the list's size.
+// dataset's own O(n log n) and O(log n) work whatever the list's size. A list
+// that fetches its rows as it is browsed grows as the view asks for more.
 class DatasetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -46,6 +51,8 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 private:
     void resolveFields();

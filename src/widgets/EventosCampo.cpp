@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
-EventosCampo::EventosCampo(QWidget *campo) : QObject(campo)
+EventosCampo::EventosCampo(QWidget *campo) : QObject(campo), m_dentro(campo->hasFocus())
 {
     campo->installEventFilter(this);
 }
@@ -68,11 +68,13 @@ bool EventosCampo::eventFilter(QObject *objeto, QEvent *evento)
         m_reenviando = true;
         QCoreApplication::sendEvent(campo, evento);
         m_reenviando = false;
+        const bool estaba = m_dentro;
+        m_dentro = !sale;
         if (propio) {
-            if (sale)
-                emit Exit();
-            else
+            if (!sale)
                 emit Enter();
+            else if (estaba)
+                emit Exit();
         }
         return true;
     }

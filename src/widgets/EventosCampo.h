@@ -36,4 +36,7 @@ private:
     bool teclaAbajo(QWidget *campo, QKeyEvent *evento);
 
     bool m_reenviando = false;
+    // Whether the field holds the focus: a field that the focus passed over on its
+    // way elsewhere was never entered, and is not left either.
+    bool m_dentro = false;
 };
