@@ -1,46 +1,338 @@
 #include "TfFacturacion.h"
 
-#include "TitleBand.h"
+#include "AnulacionFacturas.h"
+#include "DatasetGrid.h"
+#include "EventosCampo.h"
+#include "FechaEdit.h"
+#include "FiltroFacturas.h"
+#include "FlatButton.h"
+#include "FlatEdit.h"
+#include "FlatPanel.h"
+#include "GrillaTexto.h"
+#include "NumeroEdit.h"
+#include "TFGrabando.h"
 #include "TmFacturacion.h"
 
-#include <QGuiApplication>
-#include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
 
 TfFacturacion *fFacturacion = nullptr;
 
-TfFacturacion::TfFacturacion(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), FTitulo(new TitleBand(QString(), this))
+using namespace Comprobante;
+
+namespace {
+
+constexpr char16_t Enter = 13;
+
+const QString ClaveFactura = QStringLiteral("IDCUENTASMOVIMIENTOS");
+
+// The grid columns the print reads.
+enum Columna
 {
-    setWindowTitle(QGuiApplication::applicationDisplayName());
-    setFixedSize(965, 479);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(FTitulo);
-    layout->addStretch();
-    connect(FTitulo->addCloseButton(), &QPushButton::clicked, this, &QWidget::close);
-    FormCreate();
+    Cantidad = 0,
+    Codigo = 1,
+    Detalle = 2,
+    PrecioDescontado = 5,
+    Importe = 6
+};
+
+QString textoFecha(const QVariant &fecha)
+{
+    return fecha.isNull() ? QString() : fecha.toDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-void TfFacturacion::FormCreate() {}
+} // namespace
 
-void TfFacturacion::showEvent(QShowEvent *event)
+TfFacturacion::TfFacturacion(QWidget *parent) : VentanaComprobante(parent)
 {
-    QWidget::showEvent(event);
-    if (!FMostrada) {
-        FMostrada = true;
-        FormShow();
+    setFixedSize(965, 479);
+    CrearControles();
+    ConectarEventos();
+}
+
+void TfFacturacion::ConectarEventos()
+{
+    auto comun = [this](QChar *key) { TeclaComun(*key); };
+    for (QWidget *campo : std::initializer_list<QWidget *>{eRazonSocial, eSucursal, eNroFactura, eFecha,
+                                                           eFechaH, xSucursal, xNroFactura})
+        connect(EventosCampo::de(campo), &EventosCampo::KeyPress, this, comun);
+    for (QRadioButton *boton : {rb1, rb2, xA, xB})
+        ConectarBoton(boton);
+    ConectarRazonSocial();
+    connect(EventosCampo::de(eRazonSocial), &EventosCampo::Exit, this, &TfFacturacion::eRazonSocialExit);
+    ConectarColores();
+
+    connect(FlatButton3, &QPushButton::clicked, this, &TfFacturacion::FlatButton3Click);
+    for (QRadioButton *operacion : {rb1, rb2})
+        connect(EventosCampo::de(operacion), &EventosCampo::Exit, this, [this] {
+            const QWidget *ahora = QApplication::focusWidget();
+            if (!ahora || ahora->parentWidget() != fltgrpbx2)
+                fltgrpbx2Exit();
+        });
+    connect(EventosCampo::de(xSucursal), &EventosCampo::Exit, this, &TfFacturacion::xSucursalExit);
+
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TfFacturacion::ElegirFactura);
+    connect(EventosCampo::de(DBGrid1), &EventosCampo::Exit, this, &TfFacturacion::ElegirFactura);
+    connect(EventosCampo::de(DBGrid1), &EventosCampo::KeyPress, this, [this](QChar *key) {
+        if (key->unicode() != Enter)
+            return;
+        *key = QChar(0);
+        ElegirFactura();
+    });
+    connect(bClose1, &QPushButton::clicked, this, &TfFacturacion::bClose1Click);
+}
+
+void TfFacturacion::ConectarColores()
+{
+    for (NumeroEdit *campo : {eSucursal, eNroFactura, xNroFactura}) {
+        connect(EventosCampo::de(campo), &EventosCampo::Enter, this,
+                [this, campo] { campo->setColor(FColorFoco); });
+        connect(EventosCampo::de(campo), &EventosCampo::Exit, this,
+                [this, campo] { campo->setColor(FColorNormal); });
+    }
+    for (FechaEdit *campo : {eFecha, eFechaH}) {
+        connect(EventosCampo::de(campo), &EventosCampo::Enter, this,
+                [this, campo] { campo->setColor(FColorFoco); });
+        connect(EventosCampo::de(campo), &EventosCampo::Exit, this,
+                [this, campo] { campo->setColor(FColorNormal); });
+    }
+    connect(EventosCampo::de(xSucursal), &EventosCampo::Enter, this,
+            [this] { xSucursal->setColor(FColorFoco); });
+    for (QRadioButton *operacion : {rb1, rb2}) {
+        connect(EventosCampo::de(operacion), &EventosCampo::Enter, this,
+                [this, operacion] { PintarFondo(operacion, FColorFoco); });
+        connect(EventosCampo::de(operacion), &EventosCampo::Exit, this,
+                [this, operacion] { PintarFondo(operacion, FColorNormal); });
+    }
+    // The letter of the reissue shows the header's colours, as the letter of the voucher window does.
+    for (QRadioButton *letra : {xA, xB}) {
+        connect(EventosCampo::de(letra), &EventosCampo::Enter, this,
+                [this] { PintarFondo(Panel1AB, eRazonSocial->focusColor()); });
+        connect(EventosCampo::de(letra), &EventosCampo::Exit, this,
+                [this] { PintarFondo(Panel1AB, eRazonSocial->normalColor()); });
     }
 }
 
-void TfFacturacion::FormShow()
+void TfFacturacion::LimpiarAnulacion()
 {
-    mFacturacion->RecargarEmpresa();
-    const QString empresa = mFacturacion->qEmpresa.field(QStringLiteral("RAZONSOCIAL")).toString();
-    setWindowTitle(empresa + QStringLiteral(" - ") + windowTitle());
-    FTitulo->setTitle(windowTitle());
-    if (const QScreen *pantalla = screen())
-        move((pantalla->geometry().width() - width()) / 2, (pantalla->geometry().height() - height()) / 2);
+    FOperacion = 1;
+    FIdComprobante = 0;
+    FIdCuenta = 0;
+    FTipoComprobante = 0;
+    eTipoComprobante->setText(TituloDeTipo(TipoDeCodigo(FTipoComprobante)));
+    FCategoriaIVA = 1;
+    eSucursal->setValue(1);
+    FFormaPago = 1;
+    for (FlatEdit *campo : {eRazonSocial, eDireccion, eCUIT, eTelefono})
+        campo->clear();
+    eTipoA->setChecked(true);
+    rbCategoria[0]->setChecked(true);
+    rbPago[0]->setChecked(true);
+    eFecha->vaciar();
+    eFechaH->vaciar();
+    for (NumeroEdit *campo : {eNroFactura, eDescuento, eDescG, eRecarG})
+        campo->setValue(0);
+    Linea1->clear();
+    Linea2->clear();
+    LimpiarComun();
+
+    rb1->setChecked(true);
+    for (QLabel *valor : {anulaFec, anulaNro, anulaRS, anulaImp})
+        valor->clear();
+    xA->setChecked(true);
+    xSucursal->setValue(0);
+    xNroFactura->setValue(0);
+
+    Atrapar([this] {
+        Dataset &facturas = mFacturacion->qFacturacion;
+        if (DBGrid1->dataset() != &facturas) {
+            // The list of every invoice in force is long: its rows come as it is browsed.
+            facturas.setIncremental(true);
+            DBGrid1->setDataset(&facturas);
+            DBGrid2->setDataset(&mFacturacion->qMovFac);
+            connect(&facturas, &Dataset::positionChanged, this, &TfFacturacion::DSFacturasDataChange);
+        }
+        ConsultaFacturasPlana().AbrirEn(facturas);
+    });
+    DSFacturasDataChange();
 }
+
+void TfFacturacion::FiltrarFacturas()
+{
+    FiltroFacturas filtro;
+    filtro.sucursal = eSucursal->valorEntero();
+    filtro.numero = eNroFactura->valorEntero();
+    filtro.idCuenta = FIdCuenta;
+    filtro.desde = eFecha->fecha();
+    filtro.hasta = eFechaH->fecha();
+    ArmarConsultaFacturas(filtro).AbrirEn(mFacturacion->qFacturacion);
+}
+
+void TfFacturacion::CambiarTipoComprobante()
+{
+    FTipoComprobante = CodigoDeTipo(SiguienteTipo(TipoDeCodigo(FTipoComprobante)));
+    eTipoComprobante->setText(TituloDeTipo(TipoDeCodigo(FTipoComprobante)));
+}
+
+void TfFacturacion::eRazonSocialExit()
+{
+    if (!eRazonSocial->text().isEmpty())
+        return;
+    FIdCuenta = 0;
+    LimpiarAnulacion();
+}
+
+void TfFacturacion::FlatButton3Click()
+{
+    Atrapar([this] { FiltrarFacturas(); });
+    rb1->setFocus();
+}
+
+// The lines follow the invoice under the list's cursor.
+void TfFacturacion::DSFacturasDataChange()
+{
+    Atrapar([] {
+        Dataset &lineas = mFacturacion->qMovFac;
+        lineas.close();
+        lineas.setParam(ClaveFactura, mFacturacion->qFacturacion.field(ClaveFactura).toLongLong());
+        lineas.open();
+    });
+}
+
+void TfFacturacion::ElegirFactura()
+{
+    const Dataset &facturas = mFacturacion->qFacturacion;
+    FIdComprobante = facturas.field(ClaveFactura).toLongLong();
+    anulaFec->setText(textoFecha(facturas.field(QStringLiteral("FECHA"))));
+    anulaNro->setText(facturas.field(QStringLiteral("NUMERO")).toString());
+    anulaRS->setText(facturas.field(QStringLiteral("RAZONSOCIAL")).toString());
+    const QVariant total = facturas.field(QStringLiteral("TOTAL"));
+    anulaImp->setText(total.isNull() ? QString() : TextoDosDecimales(total.toDouble()));
+    bClose1->setFocus();
+}
+
+void TfFacturacion::fltgrpbx2Exit()
+{
+    FOperacion = rb2->isChecked() ? PedidoAnulacion::AnulacionYReemision : PedidoAnulacion::Anulacion;
+    if (FOperacion != PedidoAnulacion::AnulacionYReemision)
+        return;
+    // Once open, the reissue fields stay open.
+    for (QWidget *reemision : std::initializer_list<QWidget *>{Panel1AB, xA, xB, xNroFactura, xSucursal})
+        reemision->setEnabled(true);
+    xA->setFocus();
+}
+
+void TfFacturacion::xSucursalExit()
+{
+    xSucursal->setColor(FColorNormal);
+    FLetra = xA->isChecked() ? LetraA : LetraB;
+    Atrapar([this] {
+        const auto siguiente = SiguienteNumero(*mFacturacion, FLetra, xSucursal->valorEntero());
+        xNroFactura->setValue(siguiente ? static_cast<double>(*siguiente) : 0);
+        if (!siguiente)
+            xSucursal->setFocus();
+    });
+}
+
+QString TfFacturacion::FaltanDatosAnulacion() const
+{
+    QString faltan;
+    if (FIdComprobante == 0)
+        faltan = QStringLiteral("Nro.Factura");
+    if (FOperacion == PedidoAnulacion::AnulacionYReemision) {
+        if (xSucursal->valorEntero() == 0)
+            faltan += QStringLiteral(" Sucursal");
+        if (xNroFactura->valorEntero() == 0)
+            faltan += QStringLiteral(" Nro.Factura Nuevo");
+    }
+    return faltan;
+}
+
+void TfFacturacion::bClose1Click()
+{
+    const QString faltan = FaltanDatosAnulacion();
+    if (!faltan.isEmpty()) {
+        Mensaje(QStringLiteral("Debe cargar: ") + faltan);
+        bClose1->setFocus();
+        return;
+    }
+    GrabarAnulacion();
+    LimpiarAnulacion();
+}
+
+bool TfFacturacion::GrabarAnulacion()
+{
+    FTipoComprobante = CodigoDeTipo(Factura);
+    FLetra = xA->isChecked() ? LetraA : LetraB;
+    PedidoAnulacion pedido;
+    pedido.idComprobante = FIdComprobante;
+    pedido.operacion = FOperacion;
+    pedido.letra = FLetra;
+    pedido.sucursal = xSucursal->valorEntero();
+    pedido.numero = xNroFactura->valorEntero();
+    std::optional<Reemision> reemision;
+    try {
+        reemision = AnulacionFacturas(*mFacturacion).Grabar(pedido);
+    } catch (const ErrorAnulacion &error) {
+        Mensaje(error.mensaje());
+        return false;
+    } catch (const DbError &error) {
+        Mensaje(error.message());
+        return false;
+    }
+    if (reemision) {
+        MostrarReimpresion(reemision->reimpresion);
+        OfrecerReimpresion(reemision->numeroConLetra);
+    }
+    return true;
+}
+
+void TfFacturacion::MostrarReimpresion(const DatosReimpresion &datos)
+{
+    FTipoComprobante = datos.tipoComprobante;
+    FLetra = datos.letra;
+    eFecha->setDate(datos.fecha);
+    eRazonSocial->setText(datos.razonSocial);
+    FNroVendedor = datos.nroVendedor;
+    eDireccion->setText(datos.direccion);
+    eCUIT->setText(datos.cuit);
+    FCategoriaIVA = datos.categoriaIVA;
+    if (FCategoriaIVA >= 1 && FCategoriaIVA <= 5)
+        rbCategoria[FCategoriaIVA - 1]->setChecked(true);
+    FFormaPago = datos.formaPago;
+    rbPago[FFormaPago - 1]->setChecked(true);
+    LineasFac->Vaciar();
+    int fila = 1;
+    for (const LineaReimpresion &linea : datos.lineas) {
+        if (fila > LineasFac->filas())
+            break;
+        LineasFac->setCells(Cantidad, fila, linea.cantidad);
+        LineasFac->setCells(Codigo, fila, linea.codigo);
+        LineasFac->setCells(Detalle, fila, linea.detalle);
+        LineasFac->setCells(PrecioDescontado, fila, linea.precioUnitario);
+        LineasFac->setCells(Importe, fila, linea.importe);
+        ++fila;
+    }
+    Linea1->clear();
+    Linea2->clear();
+    PDescTot->setText(datos.descuento);
+    PRecargo->setText(datos.recargo);
+    PSubTotal->setText(datos.subTotal);
+    PSubTotal1->setText(datos.subTotal1);
+    PIVAI->setText(datos.ivaInscripto);
+    PIVANOI->setText(datos.ivaNoInscripto);
+    PTotal->setText(datos.total);
+}
+
+// The reissue is already stored: the operator only decides whether it is printed.
+void TfFacturacion::OfrecerReimpresion(const QString &numeroConLetra)
+{
+    FGrabando->FlatPanel1->setText(numeroConLetra);
+    if (Modal(FGrabando) != 1)
+        return;
+    ImprimirReimpresion();
+}
+
+void TfFacturacion::ImprimirReimpresion() {}

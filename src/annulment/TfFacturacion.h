@@ -1,27 +1,92 @@
 #pragma once
 
-#include <QWidget>
+#include "VentanaComprobante.h"
 
-class TitleBand;
+class DatasetGrid;
+struct DatosReimpresion;
+class FechaEdit;
+class FlatButton;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
 
-// The annulment window: lists the invoices in force, annuls and reissues them.
-class TfFacturacion : public QWidget
+// The main window of the annulment program: lists the invoices in force, narrowed
+// by customer, number and dates, shows the lines of the one under the cursor, and
+// annuls a picked invoice or annuls it and reissues it under a new number, which
+// is then reprinted.
+class TfFacturacion : public VentanaComprobante
 {
     Q_OBJECT
 public:
     explicit TfFacturacion(QWidget *parent = nullptr);
 
-    TitleBand *titulo() const { return FTitulo; }
+    // Clears the window and lists every invoice in force; the focus stays where it is.
+    void LimpiarAnulacion();
+    // Lists the invoices that the header asks for.
+    void FiltrarFacturas();
+    // What is missing before the operation; empty when nothing is.
+    QString FaltanDatosAnulacion() const;
+    // Only the caption: the list always holds invoices.
+    void CambiarTipoComprobante() override;
+    // The picked operation on the picked invoice; true when it was committed.
+    bool GrabarAnulacion();
+
+    // 1 = "Anulacion", 2 = "Anulacion y Reeimprecion".
+    int FOperacion = 1;
+    // IDCUENTASMOVIMIENTOS of the picked invoice; 0 = none.
+    qint64 FIdComprobante = 0;
+
+    QWidget *Panel1 = nullptr;
+    FechaEdit *eFechaH = nullptr;
+    FlatButton *FlatButton3 = nullptr;
+    QGroupBox *fltgrpbx2 = nullptr;
+    QRadioButton *rb1 = nullptr;
+    QRadioButton *rb2 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QWidget *Panel1AB = nullptr;
+    QRadioButton *xA = nullptr;
+    QRadioButton *xB = nullptr;
+    NumeroEdit *xSucursal = nullptr;
+    NumeroEdit *xNroFactura = nullptr;
+    DatasetGrid *DBGrid1 = nullptr;
+    DatasetGrid *DBGrid2 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QWidget *Panel4 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QLabel *anulaFec = nullptr;
+    QLabel *anulaNro = nullptr;
+    QLabel *anulaRS = nullptr;
+    QLabel *anulaImp = nullptr;
+    FlatButton *bClose1 = nullptr;
+    QLabel *Panel3 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void LimpiarVentana() override { LimpiarAnulacion(); }
 
 private:
-    void FormCreate();
-    void FormShow();
+    // Layout (TfFacturacionDiseno.cpp).
+    void CrearControles();
+    void CrearEncabezado();
+    void CrearOperaciones();
+    void CrearListas(QWidget *banda);
+    void CrearPie();
+    void CrearCamposDeImpresion();
+    void OrdenDeCampos();
 
-    TitleBand *FTitulo;
-    bool FMostrada = false;
+    void ConectarEventos();
+    void ConectarColores();
+    void eRazonSocialExit();
+    void FlatButton3Click();
+    void DSFacturasDataChange();
+    void ElegirFactura();
+    void fltgrpbx2Exit();
+    void xSucursalExit();
+    void bClose1Click();
+    // The reprint's values go into the voucher fields the print reads.
+    void MostrarReimpresion(const DatosReimpresion &datos);
+    void OfrecerReimpresion(const QString &numeroConLetra);
+    void ImprimirReimpresion();
 };
 
 extern TfFacturacion *fFacturacion;

@@ -1,0 +1,256 @@
+// The layout of the annulment window: its four bands, the header it shares with
+// the voucher window, the lists, the "Anulacion" panel and the hidden voucher
+// fields that the reprint fills.
+#include "DatasetGrid.h"
+#include "Disposicion.h"
+#include "FechaEdit.h"
+#include "FlatButton.h"
+#include "FlatEdit.h"
+#include "FlatPanel.h"
+#include "GrillaTexto.h"
+#include "NumeroEdit.h"
+#include "TfFacturacion.h"
+#include "TitleBand.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace Disposicion;
+
+namespace {
+
+FechaEdit *fecha(QWidget *padre, const char *nombre, int x, int y)
+{
+    auto *campo = Ubicar(new FechaEdit(padre), x, y, 89, 21);
+    campo->setObjectName(QString::fromLatin1(nombre));
+    campo->setColor(FondoPaneles());
+    campo->setPuedeQuedarVacia(true);
+    return campo;
+}
+
+QRadioButton *radio(QWidget *padre, const char *nombre, const QString &titulo, int x, int y, int ancho,
+                    int alto)
+{
+    auto *boton = Ubicar(new QRadioButton(titulo, padre), x, y, ancho, alto);
+    boton->setObjectName(QString::fromLatin1(nombre));
+    boton->setFocusPolicy(Qt::StrongFocus);
+    return boton;
+}
+
+FlatButton *boton(QWidget *padre, const char *nombre, const QString &titulo, int x, int y)
+{
+    auto *nuevo = Ubicar(new FlatButton(titulo, padre), x, y, 105, 27);
+    nuevo->setObjectName(QString::fromLatin1(nombre));
+    // Enter on a focused button presses it.
+    nuevo->setAutoDefault(true);
+    return nuevo;
+}
+
+} // namespace
+
+void TfFacturacion::CrearControles()
+{
+    QFont letra = font();
+    letra.setPointSize(8);
+    setFont(letra);
+    auto *bandas = new QVBoxLayout(this);
+    bandas->setContentsMargins(0, 0, 0, 0);
+    bandas->setSpacing(0);
+    bandas->addWidget(titulo());
+    Panel1 = Panel(this, 173);
+    bandas->addWidget(Panel1);
+    auto *listas = new QWidget(this);
+    listas->setFixedHeight(127);
+    bandas->addWidget(listas);
+    Panel2 = Panel(this, 143);
+    bandas->addWidget(Panel2);
+    CrearEncabezado();
+    CrearOperaciones();
+    CrearListas(listas);
+    CrearPie();
+    CrearCamposDeImpresion();
+    OrdenDeCampos();
+}
+
+void TfFacturacion::CrearEncabezado()
+{
+    // The captions left of the fields get a smaller letter: the fields start close to the edge.
+    QFont chica = font();
+    chica.setPointSize(7);
+    const Qt::Alignment derecha = Qt::AlignRight;
+    Etiqueta(Panel1, QStringLiteral("Cliente:"), 0, 14, 50, derecha)->setFont(chica);
+    eRazonSocial = Texto(Panel1, "eRazonSocial", 52, 12, 281);
+    Etiqueta(Panel1, QStringLiteral("Direccion:"), 0, 48, 50, derecha)->setFont(chica);
+    eDireccion = Texto(Panel1, "eDireccion", 52, 46, 281);
+    Etiqueta(Panel1, QStringLiteral("CUIT:"), 0, 80, 50, derecha)->setFont(chica);
+    eCUIT = Texto(Panel1, "eCUIT", 52, 78, 107);
+    Etiqueta(Panel1, QStringLiteral("Telefono:"), 170, 80, 54);
+    eTelefono = Texto(Panel1, "eTelefono", 226, 78, 107);
+    // They only show the chosen customer.
+    for (FlatEdit *campo : {eDireccion, eCUIT, eTelefono}) {
+        campo->setReadOnly(true);
+        campo->setEnabled(false);
+    }
+
+    eIVA = Ubicar(new QGroupBox(QStringLiteral("IVA"), Panel1), 350, 0, 337, 33);
+    eIVA->setObjectName(QStringLiteral("eIVA"));
+    eIVA->setAutoFillBackground(true);
+    Botones(eIVA, {"Inscripto", "No Inscrip.", "C.Final", "Exento", "Monotributo"}, rbCategoria,
+            Qt::Horizontal);
+    // Five captions in the narrow group of this window.
+    for (QRadioButton *categoria : rbCategoria)
+        categoria->setFont(chica);
+    eIVA->setEnabled(false);
+
+    eTipoComprobante = Ubicar(new FlatPanel(QStringLiteral("Factura"), Panel1), 350, 46, 130, 21);
+    eTipoComprobante->setObjectName(QStringLiteral("eTipoComprobante"));
+    QFont negrita = eTipoComprobante->font();
+    negrita.setBold(true);
+    eTipoComprobante->setFont(negrita);
+    eTipoComprobante->setAlignment(Qt::AlignCenter);
+    QPalette navy = eTipoComprobante->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    eTipoComprobante->setPalette(navy);
+
+    eTipo = Ubicar(new FlatPanel(QString(), Panel1), 486, 46, 58, 21);
+    eTipo->setObjectName(QStringLiteral("eTipo"));
+    eTipoA = Ubicar(new QRadioButton(QStringLiteral("A"), eTipo), 2, 2, 28, 17);
+    eTipoB = Ubicar(new QRadioButton(QStringLiteral("B"), eTipo), 30, 2, 28, 17);
+    for (QRadioButton *letra : {eTipoA, eTipoB})
+        letra->setFocusPolicy(Qt::NoFocus);
+    eTipo->setEnabled(false);
+
+    eSucursal = Numero(Panel1, "eSucursal", NumeroEdit::Formato::Entero, 550, 46, 36);
+    eNroFactura = Numero(Panel1, "eNroFactura", NumeroEdit::Formato::Entero, 598, 46, 88);
+
+    Etiqueta(Panel1, QStringLiteral("Desde:"), 714, 8, 44, Qt::AlignRight);
+    eFecha = fecha(Panel1, "eFecha", 760, 6);
+    Etiqueta(Panel1, QStringLiteral("Hasta:"), 714, 40, 44, Qt::AlignRight);
+    eFechaH = fecha(Panel1, "eFechaH", 760, 38);
+    FlatButton3 = boton(Panel1, "FlatButton3", QStringLiteral("Filtro"), 749, 70);
+}
+
+void TfFacturacion::CrearOperaciones()
+{
+    fltgrpbx2 = Ubicar(new QGroupBox(QStringLiteral("Operaciones"), Panel1), 52, 110, 281, 47);
+    fltgrpbx2->setObjectName(QStringLiteral("fltgrpbx2"));
+    rb1 = radio(fltgrpbx2, "rb1", QStringLiteral("Anulacion"), 8, 16, 84, 21);
+    // Wide enough for its caption on one line.
+    rb2 = radio(fltgrpbx2, "rb2", QStringLiteral("Anulacion y Reeimprecion"), 96, 8, 180, 33);
+    for (QRadioButton *operacion : {rb1, rb2})
+        operacion->setAutoFillBackground(true);
+
+    GroupBox2 = Ubicar(new QGroupBox(QStringLiteral("Comprobante a reeimprimir"), Panel1), 352, 111, 217, 47);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    Panel1AB = Ubicar(new QWidget(GroupBox2), 11, 22, 58, 21);
+    Panel1AB->setObjectName(QStringLiteral("Panel1AB"));
+    Panel1AB->setAutoFillBackground(true);
+    xA = radio(Panel1AB, "xA", QStringLiteral("A"), 2, 2, 28, 17);
+    xB = radio(Panel1AB, "xB", QStringLiteral("B"), 30, 2, 28, 17);
+    xSucursal = Numero(GroupBox2, "xSucursal", NumeroEdit::Formato::Entero, 77, 22, 36);
+    xNroFactura = Numero(GroupBox2, "xNroFactura", NumeroEdit::Formato::Entero, 121, 22, 88);
+    // Only "Anulacion y Reeimprecion" opens them.
+    for (QWidget *reemision : std::initializer_list<QWidget *>{Panel1AB, xA, xB, xSucursal, xNroFactura})
+        reemision->setEnabled(false);
+}
+
+void TfFacturacion::CrearListas(QWidget *banda)
+{
+    auto *disposicion = new QHBoxLayout(banda);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    disposicion->setSpacing(0);
+    const Qt::Alignment izquierda = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment derecha = Qt::AlignRight | Qt::AlignVCenter;
+    using Formato = DatasetColumn::Format;
+
+    DBGrid1 = new DatasetGrid(banda);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setFixedWidth(537);
+    DBGrid1->setColumns(
+        {{QStringLiteral("FECHA"), QStringLiteral("FECHA"), 72, izquierda, izquierda, Formato::Date},
+         {QStringLiteral("NUMERO"), QStringLiteral("NUMERO"), 96},
+         {QStringLiteral("RAZONSOCIAL"), QStringLiteral("RAZONSOCIAL"), 220},
+         {QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), 64, derecha, derecha, Formato::Decimal}});
+    disposicion->addWidget(DBGrid1);
+
+    DBGrid2 = new DatasetGrid(banda);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setCellSelection(true);
+    DBGrid2->setColumns(
+        {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 64},
+         {QStringLiteral("DETALLE"), QStringLiteral("DETALLE"), 121},
+         {QStringLiteral("CANTIDAD"), QStringLiteral("CANTIDAD"), 64, derecha, derecha},
+         {QStringLiteral("COSTO"), QStringLiteral("COSTO"), 64, derecha, derecha, Formato::Decimal}});
+    disposicion->addWidget(DBGrid2, 1);
+}
+
+void TfFacturacion::CrearPie()
+{
+    Panel4 = Ubicar(new QWidget(Panel2), 0, 0, 965, 123);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    GroupBox1 = Ubicar(new QGroupBox(QStringLiteral("Anulacion"), Panel4), 8, 4, 537, 112);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    const Qt::Alignment derecha = Qt::AlignRight;
+    QLabel **valores[] = {&anulaFec, &anulaNro, &anulaRS, &anulaImp};
+    const char *const titulos[] = {"Fecha:", "Numero:", "Razon Social:", "Importe:"};
+    const char *const nombres[] = {"anulaFec", "anulaNro", "anulaRS", "anulaImp"};
+    for (int fila = 0; fila < 4; ++fila) {
+        const int y = 22 + fila * 21;
+        Etiqueta(GroupBox1, QString::fromLatin1(titulos[fila]), 8, y, 90, derecha);
+        *valores[fila] = Etiqueta(GroupBox1, QString(), 106, y, 420);
+        (*valores[fila])->setObjectName(QString::fromLatin1(nombres[fila]));
+    }
+    bClose1 = boton(Panel4, "bClose1", QStringLiteral("Confirma"), 661, 46);
+
+    Panel3 = Ubicar(
+        new QLabel(QStringLiteral("[Control] Ayuda de clientes   |   [Control+T] Tipo de comprobante   "
+                                  "|   [F10] Impresoras"),
+                   Panel2),
+        0, 123, 965, 20);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel3->setIndent(6);
+}
+
+// The reprint reads the voucher from the same fields as the invoicing window's
+// print; here nobody sees or types them.
+void TfFacturacion::CrearCamposDeImpresion()
+{
+    auto *impresion = new QWidget(this);
+    impresion->setObjectName(QStringLiteral("CamposDeImpresion"));
+    impresion->hide();
+    LineasFac = new GrillaTexto(8, 24, impresion);
+    LineasFac->setObjectName(QStringLiteral("LineasFac"));
+    eDescuento = Numero(impresion, "eDescuento", NumeroEdit::Formato::Decimal, 0, 0, 40);
+    eVendedor = Texto(impresion, "eVendedor", 0, 0, 100);
+    Linea1 = Texto(impresion, "Linea1", 0, 0, 100);
+    Linea2 = Texto(impresion, "Linea2", 0, 0, 100);
+    auto *pago = new QGroupBox(impresion);
+    Botones(pago, {"Contado", "Cta.Cte.", "Tarjeta"}, rbPago, Qt::Vertical);
+    eTarjeta = Texto(impresion, "eTarjeta", 0, 0, 100);
+    eCupon = Texto(impresion, "eCupon", 0, 0, 100);
+    eDescG = Numero(impresion, "eDescG", NumeroEdit::Formato::Decimal, 0, 0, 40);
+    eRecarG = Numero(impresion, "eRecarG", NumeroEdit::Formato::Decimal, 0, 0, 40);
+    PSubTotal = Total(impresion, "PSubTotal", 0, 0);
+    PDescTot = Total(impresion, "PDescTot", 0, 0);
+    PRecargo = Total(impresion, "PRecargo", 0, 0);
+    PSubTotal1 = Total(impresion, "PSubTotal1", 0, 0);
+    PIVAI = Total(impresion, "PIVAI", 0, 0);
+    PIVANOI = Total(impresion, "PIVANOI", 0, 0);
+    PTotal = Total(impresion, "PTotal", 0, 0);
+    for (QWidget *campo : impresion->findChildren<QWidget *>())
+        campo->setFocusPolicy(Qt::NoFocus);
+}
+
+// Tab and Enter follow this order; the window skips what cannot take part at the moment.
+void TfFacturacion::OrdenDeCampos()
+{
+    const QList<QWidget *> orden{eRazonSocial, eSucursal,   eNroFactura, eFecha,  eFechaH,
+                                 FlatButton3,  rb1,         rb2,         xA,      xB,
+                                 xSucursal,    xNroFactura, DBGrid1,     bClose1, DBGrid2};
+    for (qsizetype i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+}

@@ -1,0 +1,413 @@
+// The annulment window's invoice list: what it lists, its filters, the lines that
+// follow its cursor, the pick of an invoice and of the operation, the reissue
+// number and the completeness check, driven by keys over a fresh database.
+#include "AnulacionDePrueba.h"
+#include "Aplicacion.h"
+#include "FiltroFacturas.h"
+#include "FlatEdit.h"
+#include "FlatPanel.h"
+#include "MessageBoxWatcher.h"
+#include "TestMain.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+class TestAnnulmentList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void ventanaAlMostrarse();
+    void filtros_data();
+    void filtros();
+    void filtroPorTeclas();
+    void lineasSiguenAlCursor();
+    void elegirFactura_data();
+    void elegirFactura();
+    void listaVaciaNoEligeNada();
+    void numeroDeReemision_data();
+    void numeroDeReemision();
+    void faltanDatos_data();
+    void faltanDatos();
+
+private:
+    using P = AnulacionDePrueba;
+    TfFacturacion *mostrar() { return m_prueba->mostrar(); }
+    TfFacturacion *v() const { return m_prueba->ventana.get(); }
+
+    std::unique_ptr<AnulacionDePrueba> m_prueba;
+};
+
+namespace {
+
+QString foco()
+{
+    const QWidget *campo = QApplication::focusWidget();
+    return campo ? campo->objectName() : QStringLiteral("(ninguno)");
+}
+
+// Besides the test data: invoices of another day, number and branch, and a credit
+// note, a receipt and an annulled invoice under the very number of one of them.
+void agregarComprobantes(const TestDatabase &db)
+{
+    const QString insertar = QStringLiteral(
+        "insert into CUENTASMOVIMIENTOS (IDCUENTASMOVIMIENTOS, IDCTA, NUMERO, FECHA, CODIGO, IMPORTE, "
+        "CANCELADA, IDVENDEDOR) values (%1, %2, '%3', '%4', %5, 10, %6, 0)");
+    db.exec(insertar.arg(10)
+                .arg(8)
+                .arg(QStringLiteral("0001-00000123"), QStringLiteral("2026-03-01"))
+                .arg(0)
+                .arg(0));
+    db.exec(insertar.arg(11)
+                .arg(4)
+                .arg(QStringLiteral("0002-00000123"), QStringLiteral("2026-02-20"))
+                .arg(0)
+                .arg(0));
+    db.exec(insertar.arg(12)
+                .arg(8)
+                .arg(QStringLiteral("0001-00000123"), QStringLiteral("2026-03-01"))
+                .arg(6)
+                .arg(0));
+    db.exec(insertar.arg(13)
+                .arg(8)
+                .arg(QStringLiteral("0001-00000123"), QStringLiteral("2026-03-01"))
+                .arg(5)
+                .arg(0));
+    db.exec(insertar.arg(14)
+                .arg(8)
+                .arg(QStringLiteral("0001-00000123"), QStringLiteral("2026-03-01"))
+                .arg(0)
+                .arg(11));
+}
+
+} // namespace
+
+void TestAnnulmentList::init()
+{
+    m_prueba = std::make_unique<AnulacionDePrueba>();
+    QVERIFY(m_prueba->db.isValid());
+}
+
+void TestAnnulmentList::cleanup()
+{
+    m_prueba.reset();
+}
+
+void TestAnnulmentList::ventanaAlMostrarse()
+{
+    TfFacturacion *w = mostrar();
+    QCOMPARE(w->size(), QSize(965, 479));
+    QCOMPARE(w->windowTitle(), QStringLiteral("EMPRESA DE PRUEBA S.A. - Facturacion"));
+    QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
+    // Only the two invoices in force: no credit note, receipt or annulled invoice.
+    QCOMPARE(P::listadas(), (QList<qint64>{1, 2}));
+    QCOMPARE(mFacturacion->qFacturacion.lines(),
+             (QStringList{
+                 "select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = CUENTAS.IDCTA",
+                 " and codigo = 0 and cancelada = 0 "}));
+    QCOMPARE(w->DBGrid1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("RAZONSOCIAL"));
+    QCOMPARE(w->FIdComprobante, qint64(0));
+    QCOMPARE(w->FOperacion, 1);
+    QCOMPARE(w->FTipoComprobante, 0);
+    QCOMPARE(w->eTipoComprobante->text(), QStringLiteral("Factura"));
+    QVERIFY(w->rb1->isChecked());
+    QVERIFY(w->xA->isChecked());
+    QVERIFY(w->eFecha->vacia());
+    QVERIFY(w->eFechaH->vacia());
+    QCOMPARE(w->eSucursal->value(), 1.0);
+    for (QWidget *cerrado : std::initializer_list<QWidget *>{w->xA, w->xB, w->xSucursal, w->xNroFactura})
+        QVERIFY(!cerrado->isEnabled());
+    for (QWidget *soloMuestra :
+         std::initializer_list<QWidget *>{w->eDireccion, w->eCUIT, w->eTelefono, w->eIVA})
+        QVERIFY(!soloMuestra->isEnabled());
+    // The voucher fields the reprint fills are there, unseen.
+    QVERIFY(!w->LineasFac->isVisibleTo(w));
+    QVERIFY(!w->PTotal->isVisibleTo(w));
+    QCOMPARE(w->Panel3->text(),
+             QStringLiteral("[Control] Ayuda de clientes   |   [Control+T] Tipo de comprobante   "
+                            "|   [F10] Impresoras"));
+}
+
+void TestAnnulmentList::filtros_data()
+{
+    QTest::addColumn<qint64>("sucursal");
+    QTest::addColumn<qint64>("numero");
+    QTest::addColumn<qint64>("cuenta");
+    QTest::addColumn<QDate>("desde");
+    QTest::addColumn<QDate>("hasta");
+    QTest::addColumn<QStringList>("condiciones");
+    QTest::addColumn<QList<qint64>>("ids");
+    const QDate sin;
+    // In force: 1 (Diaz, 10/03, 0001-7), 2 (GALLO, 12/03, 0001-8), 10 (LUNA, 01/03, 0001-123),
+    // 11 (EL SOL, 20/02, 0002-123).
+    QTest::newRow("nada") << qint64(1) << qint64(0) << qint64(0) << sin << sin << QStringList{}
+                          << QList<qint64>{1, 2, 10, 11};
+    QTest::newRow("numero sin letra") << qint64(1) << qint64(123) << qint64(0) << sin << sin
+                                      << QStringList{" and NUMERO = :nro"} << QList<qint64>{10};
+    QTest::newRow("numero sin sucursal") << qint64(0) << qint64(123) << qint64(0) << sin << sin
+                                         << QStringList{} << QList<qint64>{1, 2, 10, 11};
+    QTest::newRow("cliente") << qint64(1) << qint64(0) << qint64(1) << sin << sin
+                             << QStringList{" and CUENTASMOVIMIENTOS.IDCTA = 1"} << QList<qint64>{1};
+    QTest::newRow("desde") << qint64(0) << qint64(0) << qint64(0) << QDate(2026, 3, 1) << sin
+                           << QStringList{" and fecha >= :dfecha"} << QList<qint64>{1, 2, 10};
+    QTest::newRow("hasta") << qint64(0) << qint64(0) << qint64(0) << sin << QDate(2026, 3, 10)
+                           << QStringList{" and fecha <= :hfecha"} << QList<qint64>{1, 10, 11};
+    QTest::newRow("ambas, incluidas")
+        << qint64(0) << qint64(0) << qint64(0) << QDate(2026, 3, 10) << QDate(2026, 3, 12)
+        << QStringList{" and fecha between :dfecha and :hfecha"} << QList<qint64>{1, 2};
+    QTest::newRow("el mismo dia") << qint64(0) << qint64(0) << qint64(0) << QDate(2026, 3, 1)
+                                  << QDate(2026, 3, 1)
+                                  << QStringList{" and fecha between :dfecha and :hfecha"}
+                                  << QList<qint64>{10};
+    QTest::newRow("desde despues de hasta")
+        << qint64(0) << qint64(0) << qint64(0) << QDate(2026, 3, 12) << QDate(2026, 3, 1)
+        << QStringList{" and fecha between :dfecha and :hfecha"} << QList<qint64>{};
+    QTest::newRow("todo junto") << qint64(1) << qint64(7) << qint64(1) << QDate(2026, 3, 1)
+                                << QDate(2026, 3, 31)
+                                << QStringList{" and NUMERO = :nro", " and CUENTASMOVIMIENTOS.IDCTA = 1",
+                                               " and fecha between :dfecha and :hfecha"}
+                                << QList<qint64>{1};
+}
+
+void TestAnnulmentList::filtros()
+{
+    QFETCH(qint64, sucursal);
+    QFETCH(qint64, numero);
+    QFETCH(qint64, cuenta);
+    QFETCH(QDate, desde);
+    QFETCH(QDate, hasta);
+    QFETCH(QStringList, condiciones);
+    QFETCH(QList<qint64>, ids);
+    agregarComprobantes(m_prueba->db);
+    FiltroFacturas filtro;
+    filtro.sucursal = sucursal;
+    filtro.numero = numero;
+    filtro.idCuenta = cuenta;
+    if (desde.isValid())
+        filtro.desde = desde;
+    if (hasta.isValid())
+        filtro.hasta = hasta;
+    const ConsultaFacturas consulta = ArmarConsultaFacturas(filtro);
+    QCOMPARE(consulta.lineas,
+             QStringList{
+                 "select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = CUENTAS.IDCTA "
+                 "and codigo = 0 and cancelada = 0 "} +
+                 condiciones);
+    // Typed values never become statement text.
+    for (const QString &linea : consulta.lineas)
+        QVERIFY(!linea.contains(QStringLiteral("2026")) && !linea.contains(QStringLiteral("0123")));
+    consulta.AbrirEn(mFacturacion->qFacturacion);
+    QCOMPARE(P::listadas(), ids);
+}
+
+void TestAnnulmentList::filtroPorTeclas()
+{
+    agregarComprobantes(m_prueba->db);
+    TfFacturacion *w = mostrar();
+    QCOMPARE(P::listadas(), (QList<qint64>{1, 2, 10, 11}));
+    m_prueba->elegirCliente(QStringLiteral("ZAPATERIA"));
+    QCOMPARE(w->FIdCuenta, qint64(8));
+    // Choosing a customer does not rebuild the list; "Filtro" does.
+    QCOMPARE(P::listadas(), (QList<qint64>{1, 2, 10, 11}));
+    P::enter();
+    QCOMPARE(foco(), QStringLiteral("eSucursal"));
+    P::enter();
+    QCOMPARE(foco(), QStringLiteral("eNroFactura"));
+    P::enter();
+    QCOMPARE(foco(), QStringLiteral("eFecha"));
+    P::escribir(QStringLiteral("01032026"));
+    QCOMPARE(w->eFecha->fecha(), std::optional<QDate>(QDate(2026, 3, 1)));
+    // Ctrl+T in a date changes the caption only.
+    P::tecla(Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(w->eTipoComprobante->text(), QStringLiteral("Nota de Debito"));
+    QCOMPARE(w->FTipoComprobante, 2);
+    QCOMPARE(foco(), QStringLiteral("eFecha"));
+    QCOMPARE(P::listadas(), (QList<qint64>{1, 2, 10, 11}));
+    P::enter();
+    QCOMPARE(foco(), QStringLiteral("eFechaH"));
+    P::escribir(QStringLiteral("01032026"));
+    P::tecla(Qt::Key_Delete);
+    QVERIFY(w->eFechaH->vacia());
+    P::tecla(Qt::Key_Tab);
+    QCOMPARE(foco(), QStringLiteral("FlatButton3"));
+    P::enter();
+    QCOMPARE(foco(), QStringLiteral("rb1"));
+    QCOMPARE(P::listadas(), (QList<qint64>{10}));
+    QVERIFY(w->grab().save(P::carpetaCapturas() + QStringLiteral("/anulacion-filtrada.png")));
+
+    // An empty customer name, left, clears the whole window and lists everything again.
+    w->eRazonSocial->setFocus();
+    w->eRazonSocial->clear();
+    P::enter();
+    QCOMPARE(w->FIdCuenta, qint64(0));
+    QVERIFY(w->eFecha->vacia());
+    QCOMPARE(w->eTipoComprobante->text(), QStringLiteral("Factura"));
+    QCOMPARE(P::listadas(), (QList<qint64>{1, 2, 10, 11}));
+}
+
+void TestAnnulmentList::lineasSiguenAlCursor()
+{
+    // A line whose article is gone is not listed.
+    m_prueba->db.exec(
+        QStringLiteral("insert into ARTICULOSMOVIMIENTOS (ID, IDARTICULO, IDCUENTASMOVIMIENTOS, FECHA, "
+                       "CANTIDAD, DETALLE, COSTO) values (50, 77, 2, '2026-03-12', -2, 'SIN ARTICULO', 8)"));
+    TfFacturacion *w = mostrar();
+    const Dataset &lineas = mFacturacion->qMovFac;
+    QVERIFY(m_prueba->irAFactura(QStringLiteral("0001-00000007")));
+    QCOMPARE(lineas.count(), 3);
+    QVERIFY(m_prueba->irAFactura(QStringLiteral("0001-00000008")));
+    QCOMPARE(lineas.count(), 1);
+    QCOMPARE(w->DBGrid2->model()->index(0, 0).data().toString(), QStringLiteral("b20"));
+    QCOMPARE(w->DBGrid2->model()->index(0, 1).data().toString(), QStringLiteral("BROCHA ANCHA"));
+    QCOMPARE(w->DBGrid2->model()->index(0, 2).data().toString(), QStringLiteral("-1"));
+    QCOMPARE(w->DBGrid2->model()->index(0, 3).data().toString(), QStringLiteral("30,00"));
+    // Moving the cursor picks nothing.
+    QCOMPARE(w->FIdComprobante, qint64(0));
+}
+
+void TestAnnulmentList::elegirFactura_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Tab deja la lista") << int(Qt::Key_Tab);
+    QTest::newRow("doble clic") << 0;
+}
+
+void TestAnnulmentList::elegirFactura()
+{
+    QFETCH(int, tecla);
+    TfFacturacion *w = mostrar();
+    QVERIFY(m_prueba->irAFactura(QStringLiteral("0001-00000007")));
+    if (tecla != 0) {
+        P::tecla(Qt::Key(tecla));
+    } else {
+        const QModelIndex celda = w->DBGrid1->model()->index(mFacturacion->qFacturacion.position(), 1);
+        const QPoint donde = w->DBGrid1->visualRect(celda).center();
+        QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, donde);
+        QTest::mouseDClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, donde);
+    }
+    QCOMPARE(w->FIdComprobante, qint64(1));
+    QCOMPARE(w->anulaFec->text(), QStringLiteral("10/03/2026"));
+    QCOMPARE(w->anulaNro->text(), QStringLiteral("0001-00000007"));
+    QCOMPARE(w->anulaRS->text(), QStringLiteral("Gabriel Diaz"));
+    QCOMPARE(w->anulaImp->text(), QStringLiteral("108,90"));
+    QCOMPARE(foco(), QStringLiteral("bClose1"));
+
+    // The pick stays while the list is rebuilt and its cursor moves.
+    w->eNroFactura->setValue(8);
+    w->FlatButton3->click();
+    QCOMPARE(P::listadas(), (QList<qint64>{2}));
+    QCOMPARE(w->FIdComprobante, qint64(1));
+    QCOMPARE(w->anulaNro->text(), QStringLiteral("0001-00000007"));
+}
+
+void TestAnnulmentList::listaVaciaNoEligeNada()
+{
+    MessageBoxWatcher cajas;
+    TfFacturacion *w = mostrar();
+    m_prueba->db.exec(QStringLiteral("update CUENTASMOVIMIENTOS set CANCELADA = 11"));
+    w->FlatButton3->click();
+    QCOMPARE(P::listadas(), QList<qint64>{});
+    QCOMPARE(mFacturacion->qMovFac.count(), 0);
+    w->DBGrid1->setFocus();
+    P::enter();
+    QCOMPARE(w->FIdComprobante, qint64(0));
+    QCOMPARE(w->anulaNro->text(), QString());
+    QCOMPARE(foco(), QStringLiteral("bClose1"));
+    P::enter();
+    m_prueba->esperarVentana();
+    QCOMPARE(cajas.texts(), QStringList{QStringLiteral("Debe cargar: Nro.Factura")});
+}
+
+void TestAnnulmentList::numeroDeReemision_data()
+{
+    QTest::addColumn<bool>("letraB");
+    QTest::addColumn<int>("sucursal");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("foco");
+    QTest::newRow("B sucursal 1 lee 201") << true << 1 << 42 << "xNroFactura";
+    QTest::newRow("A sucursal 1 lee 101") << false << 1 << 31 << "xNroFactura";
+    QTest::newRow("sin fila de contador") << false << 3 << 0 << "xSucursal";
+}
+
+void TestAnnulmentList::numeroDeReemision()
+{
+    QFETCH(bool, letraB);
+    QFETCH(int, sucursal);
+    QFETCH(int, numero);
+    QFETCH(QString, foco);
+    m_prueba->db.exec(QStringLiteral("update CODIGOS set VALOR = 30 where ID = 101"));
+    MessageBoxWatcher cajas;
+    TfFacturacion *w = mostrar();
+    m_prueba->elegirReemision();
+    QCOMPARE(w->FOperacion, 2);
+    QCOMPARE(::foco(), QStringLiteral("xA"));
+    for (QWidget *abierto :
+         std::initializer_list<QWidget *>{w->Panel1AB, w->xA, w->xB, w->xSucursal, w->xNroFactura})
+        QVERIFY(abierto->isEnabled());
+    m_prueba->datosDeReemision(letraB, sucursal);
+    QCOMPARE(w->FLetra, letraB ? 2 : 1);
+    QCOMPARE(w->xNroFactura->value(), double(numero));
+    QCOMPARE(::foco(), foco);
+    QVERIFY(cajas.texts().isEmpty());
+
+    // A branch without counter keeps the focus until another one is typed.
+    if (numero == 0) {
+        w->rb1->setFocus();
+        QCOMPARE(::foco(), QStringLiteral("xSucursal"));
+        return;
+    }
+    // "Anulacion" again leaves the reissue fields open.
+    w->rb1->setFocus();
+    P::enter();
+    QCOMPARE(w->FOperacion, 1);
+    QVERIFY(w->xSucursal->isEnabled());
+}
+
+void TestAnnulmentList::faltanDatos_data()
+{
+    QTest::addColumn<bool>("elegir");
+    QTest::addColumn<bool>("reemision");
+    QTest::addColumn<int>("sucursal");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("nada elegido") << false << false << 0 << "Debe cargar: Nro.Factura";
+    QTest::newRow("reemision sin nada")
+        << false << true << 0 << "Debe cargar: Nro.Factura Sucursal Nro.Factura Nuevo";
+    QTest::newRow("reemision sin sucursal ni numero")
+        << true << true << 0 << "Debe cargar:  Sucursal Nro.Factura Nuevo";
+    // "Confirma" is clicked while a branch without counter holds the focus.
+    QTest::newRow("reemision sin contador") << true << true << 3 << "Debe cargar:  Nro.Factura Nuevo";
+}
+
+void TestAnnulmentList::faltanDatos()
+{
+    QFETCH(bool, elegir);
+    QFETCH(bool, reemision);
+    QFETCH(int, sucursal);
+    QFETCH(QString, mensaje);
+    MessageBoxWatcher cajas;
+    TfFacturacion *w = mostrar();
+    if (elegir)
+        QVERIFY(m_prueba->elegirFactura(QStringLiteral("0001-00000007")));
+    if (reemision) {
+        m_prueba->elegirReemision();
+        if (sucursal != 0)
+            m_prueba->datosDeReemision(false, sucursal);
+    }
+    QTest::mouseClick(w->bClose1, Qt::LeftButton);
+    m_prueba->esperarVentana();
+    QCOMPARE(cajas.texts(), QStringList{mensaje});
+    QCOMPARE(cajas.captions(), QStringList{QStringLiteral("Facturacion")});
+    // Nothing is written and the window keeps its state.
+    QCOMPARE(foco(), QStringLiteral("bClose1"));
+    QCOMPARE(w->FIdComprobante, elegir ? qint64(1) : qint64(0));
+    QCOMPARE(w->FOperacion, reemision ? 2 : 1);
+    QCOMPARE(
+        m_prueba->db.scalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where CANCELADA = 11"))
+            .toInt(),
+        1);
+}
+
+FACTURACION_TEST_MAIN(TestAnnulmentList)
+#include "tst_annulment_list.moc"

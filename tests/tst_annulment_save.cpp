@@ -1,0 +1,416 @@
+// Annul, reissue and reprint: what "Confirma" of the annulment window writes, in
+// one transaction, what the reprint of a reissued invoice shows, and what stays
+// when a step fails, driven by keys over a fresh database.
+#include "AnulacionDePrueba.h"
+#include "AnulacionFacturas.h"
+#include "Aplicacion.h"
+#include "FlatEdit.h"
+#include "FlatPanel.h"
+#include "MessageBoxWatcher.h"
+#include "TestMain.h"
+#include "TFGrabando.h"
+#include "Valida.h"
+
+#include <QLabel>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+class TestAnnulmentSave : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void anulacion();
+    void reemision_data();
+    void reemision();
+    void valoresDeReimpresion_data();
+    void valoresDeReimpresion();
+    void falloDeUnPaso_data();
+    void falloDeUnPaso();
+    void facturaYaNoVigente_data();
+    void facturaYaNoVigente();
+    void reemisionTrasFiltro();
+
+private:
+    using P = AnulacionDePrueba;
+    TfFacturacion *mostrar() { return m_prueba->mostrar(); }
+    const TestDatabase &db() const { return m_prueba->db; }
+    int entero(const QString &sql) const { return db().scalar(sql).toInt(); }
+    // What the database holds that an operation may change.
+    QStringList estado() const;
+    // A reissue of invoice 0001-00000007 as A 0001-00000042 typed from the operation on, up to "Confirma".
+    void prepararReemision();
+
+    std::unique_ptr<AnulacionDePrueba> m_prueba;
+};
+
+namespace {
+
+// One row of a query on the side connection, by column name.
+QVariantMap fila(const TestDatabase &db, const QString &sql)
+{
+    QSqlQuery consulta(db.side());
+    QVariantMap valores;
+    if (!consulta.exec(sql) || !consulta.next())
+        return valores;
+    const QSqlRecord registro = consulta.record();
+    for (int i = 0; i < registro.count(); ++i)
+        valores.insert(registro.fieldName(i), consulta.value(i));
+    return valores;
+}
+
+QString texto(const LineaReimpresion &linea)
+{
+    return QStringList{linea.cantidad, linea.codigo, linea.detalle, linea.precioUnitario, linea.importe}.join(
+        QLatin1Char('|'));
+}
+
+} // namespace
+
+void TestAnnulmentSave::init()
+{
+    m_prueba = std::make_unique<AnulacionDePrueba>();
+    QVERIFY(m_prueba->db.isValid());
+}
+
+void TestAnnulmentSave::cleanup()
+{
+    m_prueba.reset();
+}
+
+QStringList TestAnnulmentSave::estado() const
+{
+    QStringList filas;
+    QSqlQuery consulta(db().side());
+    for (const char *sql :
+         {"select IDCUENTASMOVIMIENTOS, NUMERO, CANCELADA from CUENTASMOVIMIENTOS order by 1",
+          "select ID, IDCUENTASMOVIMIENTOS, CANTIDAD, COSTO from ARTICULOSMOVIMIENTOS order by 1",
+          "select ID, VALOR from CODIGOS order by 1"}) {
+        consulta.exec(QString::fromLatin1(sql));
+        while (consulta.next()) {
+            QStringList columnas;
+            for (int i = 0; i < consulta.record().count(); ++i)
+                columnas << consulta.value(i).toString();
+            filas << columnas.join(QLatin1Char(' '));
+        }
+    }
+    return filas;
+}
+
+void TestAnnulmentSave::prepararReemision()
+{
+    m_prueba->elegirReemision();
+    m_prueba->datosDeReemision(false, 1);
+    QCOMPARE(m_prueba->ventana->xNroFactura->value(), 42.0);
+    QVERIFY(m_prueba->elegirFactura(QStringLiteral("0001-00000007")));
+}
+
+void TestAnnulmentSave::anulacion()
+{
+    MessageBoxWatcher cajas;
+    TfFacturacion *w = mostrar();
+    bool dialogo = false;
+    P::alAbrir(FGrabando, [&dialogo] {
+        dialogo = true;
+        FGrabando->done(-1);
+    });
+    QVERIFY(m_prueba->elegirFactura(QStringLiteral("0001-00000007")));
+    QVERIFY(w->bClose1->hasFocus());
+    P::enter();
+    QCOMPARE(
+        entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 1")),
+        11);
+    QCOMPARE(
+        entero(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 1")),
+        0);
+    // Nothing else is written and nothing is printed.
+    QCOMPARE(entero(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS")), 1);
+    QCOMPARE(entero(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS")), 5);
+    QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = 101")), 41);
+    QCoreApplication::processEvents();
+    QVERIFY(!dialogo);
+    QVERIFY(cajas.texts().isEmpty());
+    // The window is cleared and the list shows what the operation left.
+    QCOMPARE(w->FIdComprobante, qint64(0));
+    QCOMPARE(w->anulaNro->text(), QString());
+    QCOMPARE(P::listadas(), QList<qint64>{2});
+}
+
+void TestAnnulmentSave::reemision_data()
+{
+    QTest::addColumn<int>("respuesta");
+    QTest::newRow("Confirma") << 1;
+    QTest::newRow("Abandona") << -1;
+}
+
+void TestAnnulmentSave::reemision()
+{
+    QFETCH(int, respuesta);
+    MessageBoxWatcher cajas;
+    TfFacturacion *w = mostrar();
+    prepararReemision();
+    QString numero;
+    QStringList encabezado;
+    QStringList grilla;
+    QStringList totales;
+    P::alAbrir(FGrabando, [&, w, respuesta] {
+        numero = FGrabando->FlatPanel1->text();
+        // While the dialog is open the window's voucher fields hold the reprint.
+        encabezado = {w->eRazonSocial->text(), w->eDireccion->text(), w->eCUIT->text(), w->eFecha->text(),
+                      w->FNroVendedor,         w->Linea1->text(),     w->Linea2->text()};
+        for (int fila = 1; fila <= 4; ++fila)
+            grilla << QStringList{w->LineasFac->Cells(0, fila), w->LineasFac->Cells(1, fila),
+                                  w->LineasFac->Cells(5, fila), w->LineasFac->Cells(6, fila)}
+                          .join(QLatin1Char('|'));
+        totales = {w->PSubTotal->text(), w->PDescTot->text(), w->PSubTotal1->text(), w->PIVAI->text(),
+                   w->PTotal->text()};
+        QCOMPARE(w->FLetra, 1);
+        QCOMPARE(w->FCategoriaIVA, 1);
+        QCOMPARE(w->FFormaPago, 1);
+        FGrabando->done(respuesta);
+    });
+    P::enter();
+    QVERIFY(cajas.texts().isEmpty());
+    QCOMPARE(numero, QStringLiteral("A 0001-00000042"));
+    QCOMPARE(encabezado,
+             (QStringList{"Gabriel Diaz", "San Martin 1234 2 B 7600 Mar del Plata Buenos Aires Argentina ",
+                          "20-12345678-9", "10/03/2026", "7", "", ""}));
+    grilla.sort();
+    QCOMPARE(grilla, (QStringList{"1|A10|60|60,00", "3|1001|10|30,00", "4|1002|2,5|10,00", "|||"}));
+    QCOMPARE(totales, (QStringList{"100,00", "10,00", "90,00", "18,90", "108,90"}));
+
+    // Stored, whether printed or not.
+    QCOMPARE(
+        entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 1")),
+        11);
+    const QVariantMap nueva = fila(db(), QStringLiteral("select * from CUENTASMOVIMIENTOS where NUMERO = "
+                                                        "'0001-00000042'"));
+    QVERIFY(!nueva.isEmpty());
+    QCOMPARE(nueva.value("IDCTA").toInt(), 1);
+    QCOMPARE(nueva.value("FECHA").toDate(), QDate(2026, 3, 10));
+    QCOMPARE(nueva.value("CODIGO").toInt(), 0);
+    QCOMPARE(nueva.value("IMPORTE").toDouble(), 100.0);
+    QCOMPARE(nueva.value("BONIFICACION").toDouble(), 10.0);
+    QCOMPARE(nueva.value("RECARGO").toDouble(), 0.0);
+    QCOMPARE(nueva.value("IVA1").toDouble(), 18.9);
+    QCOMPARE(nueva.value("IVA2").toDouble(), 0.0);
+    QCOMPARE(nueva.value("IMPUESTOS").toDouble(), 0.0);
+    QCOMPARE(nueva.value("SALDO").toDouble(), 108.9);
+    QCOMPARE(nueva.value("CANCELADA").toInt(), 0);
+    QCOMPARE(nueva.value("IDVENDEDOR").toInt(), 1);
+    QCOMPARE(nueva.value("OBSERVACIONES").toString(), QStringLiteral("Entrega en local|Pago al contado"));
+    QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = 101")), 42);
+    const qint64 clave = nueva.value("IDCUENTASMOVIMIENTOS").toLongLong();
+    // The lines move whole to the new invoice.
+    QCOMPARE(db().scalar(QStringLiteral(
+                             "select list(ID || ' ' || IDARTICULO || ' ' || FECHA || ' ' || CANTIDAD || ' "
+                             "' || DETALLE || ' ' || COSTO, ';') from (select * from ARTICULOSMOVIMIENTOS "
+                             "where IDCUENTASMOVIMIENTOS = %1 order by ID)")
+                             .arg(clave))
+                 .toString(),
+             QStringLiteral("1 1 2026-03-10 -3 TORNILLO 3/8 30.00;2 2 2026-03-10 -4 TUERCA 3/8 10.00;"
+                            "3 4 2026-03-10 -1 ALICATE UNIVERSAL 60.00"));
+    QCOMPARE(
+        entero(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 1")),
+        0);
+
+    // Cleared: "Anulacion" again, the reissue fields still open with A, 0 and 0; the new invoice listed.
+    QVERIFY(w->rb1->isChecked());
+    QCOMPARE(w->FOperacion, 1);
+    QVERIFY(w->xA->isChecked() && w->xA->isEnabled());
+    QCOMPARE(w->xSucursal->value(), 0.0);
+    QCOMPARE(w->xNroFactura->value(), 0.0);
+    QCOMPARE(w->eRazonSocial->text(), QString());
+    QCOMPARE(P::listadas(), (QList<qint64>{2, clave}));
+}
+
+void TestAnnulmentSave::valoresDeReimpresion_data()
+{
+    QTest::addColumn<qint64>("factura");
+    QTest::addColumn<int>("letra");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("direccion");
+    QTest::addColumn<QString>("vendedor");
+    QTest::addColumn<int>("categoria");
+    QTest::addColumn<QStringList>("lineas");
+    QTest::addColumn<QString>("subTotal1");
+    QTest::newRow("Inscripto con descuento")
+        << qint64(1) << 1 << 42 << "San Martin 1234 2 B 7600 Mar del Plata Buenos Aires Argentina "
+        << "7" << 1
+        << QStringList{"1|A10|ALICATE UNIVERSAL|60|60,00", "3|1001|TORNILLO 3/8|10|30,00",
+                       "4|1002|TUERCA 3/8|2,5|10,00"}
+        << "90,00";
+    // The letter is the operator's choice, and a number below the counter sets the counter back.
+    QTest::newRow("C.Final como A, numero menor")
+        << qint64(2) << 1 << 30 << ""
+        << "" << 3 << QStringList{"1|b20|BROCHA ANCHA|30|30,00"} << "30,00";
+    // No address row; a line without quantity prints a unit price of zero.
+    QTest::newRow("sin domicilio, cantidad cero")
+        << qint64(20) << 2 << 50 << ""
+        << "12" << 1
+        << QStringList{"0|100|CLAVO 2 PULGADAS|0|5,00", "3|2001|ARANDELA PLANA|3,33333333333333|10,00"}
+        << "23,00";
+}
+
+void TestAnnulmentSave::valoresDeReimpresion()
+{
+    QFETCH(qint64, factura);
+    QFETCH(int, letra);
+    QFETCH(int, numero);
+    QFETCH(QString, direccion);
+    QFETCH(QString, vendedor);
+    QFETCH(int, categoria);
+    QFETCH(QStringList, lineas);
+    QFETCH(QString, subTotal1);
+    db().exec(
+        QStringLiteral("insert into CUENTASMOVIMIENTOS (IDCUENTASMOVIMIENTOS, IDCTA, NUMERO, FECHA, CODIGO, "
+                       "IMPORTE, BONIFICACION, RECARGO, IVA1, CANCELADA, IDVENDEDOR) values (20, 6, "
+                       "'0001-00000020', '2026-03-14', 0, 28.33, 5.33, 0, 4.83, 0, 3)"));
+    db().exec(QStringLiteral(
+        "insert into ARTICULOSMOVIMIENTOS (ID, IDARTICULO, IDCUENTASMOVIMIENTOS, FECHA, "
+        "CANTIDAD, DETALLE, COSTO) values (20, 5, 20, '2026-03-14', 0, 'CLAVO 2 PULGADAS', 5)"));
+    db().exec(QStringLiteral(
+        "insert into ARTICULOSMOVIMIENTOS (ID, IDARTICULO, IDCUENTASMOVIMIENTOS, FECHA, "
+        "CANTIDAD, DETALLE, COSTO) values (21, 3, 20, '2026-03-14', -3, 'ARANDELA PLANA', 10)"));
+    PedidoAnulacion pedido;
+    pedido.idComprobante = factura;
+    pedido.operacion = PedidoAnulacion::AnulacionYReemision;
+    pedido.letra = letra;
+    pedido.sucursal = 1;
+    pedido.numero = numero;
+    const auto reemision = AnulacionFacturas(*mFacturacion).Grabar(pedido);
+    QVERIFY(reemision);
+    const DatosReimpresion &datos = reemision->reimpresion;
+    QCOMPARE(datos.letra, letra);
+    QCOMPARE(datos.tipoComprobante, 0);
+    QCOMPARE(datos.direccion, direccion);
+    QCOMPARE(datos.nroVendedor, vendedor);
+    QCOMPARE(datos.categoriaIVA, categoria);
+    QCOMPARE(datos.formaPago, 1);
+    QStringList impresas;
+    for (const LineaReimpresion &linea : datos.lineas) {
+        impresas << texto(linea);
+        // The print reads every unit price back as a number.
+        double precio = 0;
+        QVERIFY(IntentarLeerNumero(linea.precioUnitario, precio));
+    }
+    impresas.sort();
+    QCOMPARE(impresas, lineas);
+    QCOMPARE(NumeroDerecha(datos.lineas.front().precioUnitario, 10).size(), 10);
+    QCOMPARE(datos.subTotal1, subTotal1);
+    QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = %1").arg(100 * letra + 1)), numero);
+    QCOMPARE(reemision->numeroConLetra, Comprobante::NumeroConLetra(letra, 1, numero));
+}
+
+void TestAnnulmentSave::falloDeUnPaso_data()
+{
+    QTest::addColumn<QString>("disparador");
+    QTest::addColumn<bool>("reemision");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("marca") << "CUENTASMOVIMIENTOS BEFORE UPDATE" << false << "Error al Grabar Anulacion";
+    QTest::newRow("borrado de lineas")
+        << "ARTICULOSMOVIMIENTOS BEFORE DELETE" << false << "Error al Grabar Anulacion";
+    QTest::newRow("factura nueva") << "CUENTASMOVIMIENTOS BEFORE INSERT" << true << "Error al Grabar Factura";
+    QTest::newRow("contador") << "CODIGOS BEFORE UPDATE" << true << "Error al Grabar NroFactura";
+    QTest::newRow("lineas movidas") << "ARTICULOSMOVIMIENTOS BEFORE UPDATE" << true
+                                    << "Error al Grabar Anulacion";
+}
+
+void TestAnnulmentSave::falloDeUnPaso()
+{
+    QFETCH(QString, disparador);
+    QFETCH(bool, reemision);
+    QFETCH(QString, mensaje);
+    db().exec(QStringLiteral("create exception E_PRUEBA 'falla de prueba'"));
+    db().exec(
+        QStringLiteral("create trigger T_PRUEBA for %1 as begin exception E_PRUEBA; end").arg(disparador));
+    const QStringList antes = estado();
+    MessageBoxWatcher cajas;
+    TfFacturacion *w = mostrar();
+    bool dialogo = false;
+    P::alAbrir(FGrabando, [&dialogo] {
+        dialogo = true;
+        FGrabando->done(-1);
+    });
+    if (reemision)
+        prepararReemision();
+    else
+        QVERIFY(m_prueba->elegirFactura(QStringLiteral("0001-00000007")));
+    P::enter();
+    m_prueba->esperarVentana();
+    QCOMPARE(cajas.texts(), QStringList{mensaje});
+    // Everything of the operation is undone: the invoice in force with its lines, the counter as it was.
+    QCOMPARE(estado(), antes);
+    QVERIFY(!mFacturacion->Base.inTransaction());
+    QVERIFY(!dialogo);
+    QCOMPARE(w->FIdComprobante, qint64(0));
+    QCOMPARE(P::listadas(), (QList<qint64>{1, 2}));
+}
+
+void TestAnnulmentSave::facturaYaNoVigente_data()
+{
+    QTest::addColumn<bool>("reemision");
+    QTest::newRow("Anulacion") << false;
+    QTest::newRow("Anulacion y Reeimprecion") << true;
+}
+
+// Another station annulled the invoice after this list was read: it is neither
+// annulled again nor reissued.
+void TestAnnulmentSave::facturaYaNoVigente()
+{
+    QFETCH(bool, reemision);
+    MessageBoxWatcher cajas;
+    mostrar();
+    if (reemision)
+        prepararReemision();
+    else
+        QVERIFY(m_prueba->elegirFactura(QStringLiteral("0001-00000007")));
+    db().exec(QStringLiteral("update CUENTASMOVIMIENTOS set CANCELADA = 11 where IDCUENTASMOVIMIENTOS = 1"));
+    const QStringList antes = estado();
+    P::enter();
+    m_prueba->esperarVentana();
+    QCOMPARE(cajas.texts(), QStringList{QStringLiteral("La factura ya no esta vigente")});
+    QCOMPARE(estado(), antes);
+    QCOMPARE(
+        entero(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 1")),
+        3);
+    QVERIFY(!mFacturacion->Base.inTransaction());
+}
+
+void TestAnnulmentSave::reemisionTrasFiltro()
+{
+    TfFacturacion *w = mostrar();
+    prepararReemision();
+    // Another invoice comes under the cursor; the picked one stays picked.
+    w->eNroFactura->setValue(8);
+    w->FlatButton3->click();
+    QCOMPARE(mFacturacion->qFacturacion.field(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong(),
+             qint64(2));
+    QString cliente;
+    P::alAbrir(FGrabando, [&cliente, w] {
+        cliente = w->eRazonSocial->text();
+        FGrabando->done(-1);
+    });
+    QTest::mouseClick(w->bClose1, Qt::LeftButton);
+    QCOMPARE(cliente, QStringLiteral("Gabriel Diaz"));
+    const QVariantMap nueva = fila(db(), QStringLiteral("select * from CUENTASMOVIMIENTOS where NUMERO = "
+                                                        "'0001-00000042'"));
+    QCOMPARE(nueva.value("IDCTA").toInt(), 1);
+    QCOMPARE(nueva.value("IMPORTE").toDouble(), 100.0);
+    QCOMPARE(
+        entero(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+                   .arg(nueva.value("IDCUENTASMOVIMIENTOS").toLongLong())),
+        3);
+    QCOMPARE(
+        entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 1")),
+        11);
+    QCOMPARE(
+        entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 2")), 0);
+    QCOMPARE(
+        entero(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 2")),
+        1);
+}
+
+FACTURACION_TEST_MAIN(TestAnnulmentSave)
+#include "tst_annulment_save.moc"
