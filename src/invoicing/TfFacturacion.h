@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Comprobante.h"
+#include "DatosComprobante.h"
+#include "DatosImpresion.h"
 
 #include <QColor>
 #include <QWidget>
@@ -42,8 +44,12 @@ public:
     void CalcularTotales();
     // Text of the grid cell under the cursor, as typed so far.
     QString CeldaActual() const;
-    // Checks the voucher and saves it.
-    void GrabarComprobante();
+    // Checks the voucher and saves it; an invoice is then offered for printing.
+    // True when the voucher was stored and may leave the screen.
+    bool GrabarComprobante();
+    // The voucher as the store and the print take it.
+    DatosComprobante DatosParaGrabar() const;
+    DatosImpresion DatosParaImprimir() const;
 
     // Window state.
     qint64 FIdCuenta = 0;
