@@ -235,18 +235,9 @@ QString TfFacturacion::FaltanDatos() const
 
 void TfFacturacion::FlatButton1Click()
 {
-    GrabarComprobante();
-}
-
-void TfFacturacion::GrabarComprobante()
-{
-    const QString faltan = FaltanDatos();
-    if (!faltan.isEmpty()) {
-        Mensaje(QStringLiteral("Debe cargar: ") + faltan);
-        FlatButton1->setFocus();
-        return;
-    }
-    // The store of a complete voucher, and the clearing that follows it whatever its outcome, go here.
+    // A voucher that could not be stored stays on screen for another try.
+    if (GrabarComprobante())
+        LimpiarComprobante();
 }
 
 // Customer header.

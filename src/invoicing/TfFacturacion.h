@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DatosComprobante.h"
+#include "DatosImpresion.h"
 #include "VentanaComprobante.h"
 
 class NumeroEdit;
@@ -23,8 +25,12 @@ public:
     void CalcularTotales();
     // Text of the grid cell under the cursor, as typed so far.
     QString CeldaActual() const;
-    // Checks the voucher and saves it.
-    void GrabarComprobante();
+    // Checks the voucher and saves it; an invoice is then offered for printing.
+    // True when the voucher was stored and may leave the screen.
+    bool GrabarComprobante();
+    // The voucher as the store and the print take it.
+    DatosComprobante DatosParaGrabar() const;
+    DatosImpresion DatosParaImprimir() const;
 
     QWidget *Panel1 = nullptr;
     QWidget *Panel2 = nullptr;

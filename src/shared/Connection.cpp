@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "TransaccionPerdida.h"
 
 #include <QAtomicInt>
 
@@ -79,8 +80,13 @@ void Connection::commit()
         return;
     m_monitor.record(SqlMonitor::Event::Transaction, QStringLiteral("commit"));
     QSqlDatabase db = database();
-    if (!db.commit())
-        throw DbError::from(db.lastError(), QStringLiteral("Cannot commit the transaction"));
+    if (!db.commit()) {
+        const DbError error = DbError::from(db.lastError(), QStringLiteral("Cannot commit the transaction"));
+        m_inTransaction = false;
+        // The driver has let go of the failed transaction: end it in the server too.
+        CerrarTransaccionPerdida(*this);
+        throw error;
+    }
     m_inTransaction = false;
 }
 

@@ -80,15 +80,22 @@ void Dataset::setIncremental(bool incremental, int batch)
     m_batch = std::max(1, batch);
 }
 
-void Dataset::startFetch(std::unique_ptr<QSqlQuery> query)
+QStringList Dataset::checkedColumns(const QSqlQuery &query) const
 {
-    const QSqlRecord record = query->record();
+    const QSqlRecord record = query.record();
     QStringList columns;
     for (int i = 0; i < record.count(); ++i)
         columns << record.fieldName(i).toUpper();
+    // A declared column the server does not return makes the list fail to open.
     for (const QString &declared : std::as_const(m_declared))
         if (!columns.contains(declared.toUpper()))
             throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_lines.value(0), declared));
+    return columns;
+}
+
+void Dataset::startFetch(std::unique_ptr<QSqlQuery> query)
+{
+    QStringList columns = checkedColumns(*query);
     takeRows(std::move(columns), {});
     m_pending = std::move(query);
     fetchMore();
@@ -146,13 +153,7 @@ void Dataset::execute()
 
 void Dataset::fetchAll(QSqlQuery &query)
 {
-    const QSqlRecord record = query.record();
-    QStringList columns;
-    for (int i = 0; i < record.count(); ++i)
-        columns << record.fieldName(i).toUpper();
-    for (const QString &declared : std::as_const(m_declared))
-        if (!columns.contains(declared.toUpper()))
-            throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_lines.value(0), declared));
+    QStringList columns = checkedColumns(query);
     const int width = static_cast<int>(columns.size());
     std::vector<QVariant> values;
     m_connection.monitor().record(SqlMonitor::Event::Fetch, m_lines.value(0));

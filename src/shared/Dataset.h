@@ -77,6 +77,7 @@ signals:
     void positionChanged(int position);
 
 private:
+    QStringList checkedColumns(const class QSqlQuery &query) const;
     void fetchAll(class QSqlQuery &query);
     void startFetch(std::unique_ptr<class QSqlQuery> query);
     void takeRows(QStringList columns, std::vector<QVariant> values);

@@ -1,0 +1,296 @@
+#include "GrabadorComprobante.h"
+
+#include "Comprobante.h"
+#include "DbError.h"
+#include "ErrorGrabacion.h"
+#include "TmFacturacion.h"
+#include "TransactionGuard.h"
+#include "Valida.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// CODIGO stored for document types 1 to 4.
+constexpr int CodigoDeTipo[] = {0, 2, 6, 5};
+
+// A null text would be bound as SQL null; the columns want the empty text.
+QString texto(const QString &valor)
+{
+    return valor.isNull() ? QStringLiteral("") : valor;
+}
+
+double importe(const QString &valor, PasoGrabacion paso, int fila = 0)
+{
+    double leido = 0;
+    if (!IntentarLeerNumero(valor, leido))
+        throw ErrorGrabacion(paso, QStringLiteral("'%1' no es un importe").arg(valor), fila);
+    return leido;
+}
+
+qint64 claveNueva(const QVariant &salida)
+{
+    bool ok = false;
+    const qint64 clave = salida.toLongLong(&ok);
+    if (salida.isNull() || !ok || clave <= 0)
+        throw DbError(QStringLiteral("El procedimiento no devolvio la clave de la fila nueva"));
+    return clave;
+}
+
+// Runs one step; a database failure becomes that step's error.
+template <class Accion> auto ejecutar(PasoGrabacion paso, Accion &&accion, int fila = 0)
+{
+    try {
+        return accion();
+    } catch (const DbError &error) {
+        throw ErrorGrabacion(paso, error.message(), fila);
+    }
+}
+
+} // namespace
+
+struct GrabadorComprobante::Valores
+{
+    struct Movimiento
+    {
+        int fila;
+        qint64 idArticulo;
+        int cantidad; // already negated: goods leave the stock
+        QString detalle;
+        double costo;
+    };
+
+    double importe = 0;
+    double bonificacion = 0;
+    double recargo = 0;
+    double iva1 = 0;
+    double iva2 = 0;
+    double saldo = 0;
+    std::vector<Movimiento> movimientos;
+
+    // Every text that must become a number is read before anything is written, so a
+    // bad cell fails its step without touching the database.
+    static Valores leer(const DatosComprobante &c)
+    {
+        if (c.tipoComprobante < 1 || c.tipoComprobante > 4)
+            throw ErrorGrabacion(PasoGrabacion::Comprobante,
+                                 QStringLiteral("Tipo de comprobante %1 desconocido").arg(c.tipoComprobante));
+        // Rows 1 and 2 are the IVA rates and a branch of 100 or more would reach the
+        // other letter's counters: only branches 0 to 99 have a counter of their own.
+        if ((c.letra != 1 && c.letra != 2) || c.sucursal < 0 || c.sucursal > 99)
+            throw ErrorGrabacion(PasoGrabacion::NroFactura,
+                                 QStringLiteral("La sucursal %1 de la letra %2 no tiene contador")
+                                     .arg(c.sucursal)
+                                     .arg(c.letra));
+        if (c.numero < 1)
+            throw ErrorGrabacion(PasoGrabacion::NroFactura,
+                                 QStringLiteral("El numero %1 no es valido").arg(c.numero));
+
+        Valores v;
+        v.importe = c.recibo != 0 ? c.recibo : ::importe(c.subTotal, PasoGrabacion::Comprobante);
+        v.bonificacion = ::importe(c.descuento, PasoGrabacion::Comprobante);
+        v.recargo = ::importe(c.recargo, PasoGrabacion::Comprobante);
+        v.iva1 = ::importe(c.iva1, PasoGrabacion::Comprobante);
+        v.iva2 = ::importe(c.iva2, PasoGrabacion::Comprobante);
+        v.saldo = ::importe(c.total, PasoGrabacion::Comprobante);
+
+        int fila = 0;
+        for (const LineaComprobante &linea : c.lineas) {
+            ++fila;
+            const QString cantidadTexto = linea.cantidad.trimmed();
+            if (cantidadTexto.isEmpty())
+                continue;
+            bool ok = false;
+            const qint64 cantidad = cantidadTexto.toLongLong(&ok);
+            if (!ok || std::llabs(cantidad) > std::numeric_limits<int>::max())
+                throw ErrorGrabacion(PasoGrabacion::Movimientos,
+                                     QStringLiteral("La cantidad '%1' de la fila %2 no es un numero entero")
+                                         .arg(linea.cantidad)
+                                         .arg(fila),
+                                     fila);
+            qint64 idArticulo = 0;
+            if (!linea.idArticulo.trimmed().isEmpty()) {
+                idArticulo = linea.idArticulo.trimmed().toLongLong(&ok);
+                if (!ok || idArticulo < 0)
+                    throw ErrorGrabacion(PasoGrabacion::Movimientos,
+                                         QStringLiteral("El articulo '%1' de la fila %2 no es una clave")
+                                             .arg(linea.idArticulo)
+                                             .arg(fila),
+                                         fila);
+            }
+            v.movimientos.push_back({fila, idArticulo, static_cast<int>(-cantidad), texto(linea.descripcion),
+                                     ::importe(linea.importe, PasoGrabacion::Movimientos, fila)});
+        }
+        return v;
+    }
+};
+
+GrabadorComprobante::GrabadorComprobante(TmFacturacion &datos)
+    : FDatos(datos), FContador(datos.Base, {QStringLiteral("select VALOR from CODIGOS"),
+                                            QStringLiteral("where ID = :xID"), QStringLiteral("with lock")})
+{}
+
+ResultadoGrabacion GrabadorComprobante::grabar(const DatosComprobante &comprobante)
+{
+    const Valores valores = Valores::leer(comprobante);
+    try {
+        return grabarEnTransaccion(comprobante, valores);
+    } catch (const ErrorGrabacion &error) {
+        if (error.paso() != PasoGrabacion::NroFactura)
+            throw;
+        // A lock conflict, or a counter row that another station created meanwhile:
+        // when the counter now reaches the number, it was taken.
+        std::optional<qint64> contador;
+        try {
+            contador = FDatos.ValorCodigoEntero(
+                static_cast<int>(Comprobante::ClaveContador(comprobante.letra, comprobante.sucursal)));
+        } catch (const DbError &) {
+            throw error;
+        }
+        if (contador && *contador >= comprobante.numero)
+            return numeroOcupado(comprobante, contador);
+        throw;
+    }
+}
+
+ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComprobante &c, const Valores &v)
+{
+    auto guard =
+        ejecutar(PasoGrabacion::Confirmar, [&] { return std::make_unique<TransactionGuard>(FDatos.Base); });
+
+    // The counter first: it is locked until the end of this transaction, so two
+    // stations saving the same letter and branch go one after the other.
+    const qint64 claveContador = Comprobante::ClaveContador(c.letra, c.sucursal);
+    const std::optional<qint64> contador =
+        ejecutar(PasoGrabacion::NroFactura, [&] { return contadorBloqueado(claveContador); });
+    if (contador && *contador >= c.numero)
+        return numeroOcupado(c, contador);
+
+    qint64 idCuenta = c.idCuenta;
+    if (idCuenta == 0) {
+        idCuenta = ejecutar(PasoGrabacion::Cuenta, [&] {
+            StoredProcedure &p = FDatos.cliente_I;
+            p.setParam(QStringLiteral("IDCTA"), qint64(0));
+            p.setParam(QStringLiteral("TIPO"), 3);
+            p.setParam(QStringLiteral("CUIT"), texto(c.cuit));
+            p.setParam(QStringLiteral("IVA"), c.categoriaIVA);
+            p.setParam(QStringLiteral("RAZONSOCIAL"), texto(c.razonSocial));
+            p.setParam(QStringLiteral("DOMICILIO"), qint64(0));
+            p.setParam(QStringLiteral("COMUNICACIONES"), qint64(0));
+            p.setParam(QStringLiteral("DESCUENTO"), c.descuentoCliente);
+            p.setParam(QStringLiteral("SALDO"), 0.0);
+            p.setParam(QStringLiteral("IDVENDEDOR"), c.idVendedor);
+            return claveNueva(p.execute());
+        });
+        const qint64 idDireccion = ejecutar(PasoGrabacion::Direccion, [&] {
+            StoredProcedure &p = FDatos.Direcciones_I;
+            const DireccionCliente &d = c.direccion;
+            p.setParam(QStringLiteral("IDDIRECCION"), 0);
+            p.setParam(QStringLiteral("IDCTA"), idCuenta);
+            p.setParam(QStringLiteral("TIPO"), texto(d.tipo));
+            p.setParam(QStringLiteral("CALLE"), texto(d.calle));
+            p.setParam(QStringLiteral("NRO"), texto(d.nro));
+            p.setParam(QStringLiteral("PISODPTO"), texto(d.pisoDpto));
+            p.setParam(QStringLiteral("CP"), texto(d.cp));
+            p.setParam(QStringLiteral("LOCALIDAD"), texto(d.localidad));
+            p.setParam(QStringLiteral("PROVINCIA"), texto(d.provincia));
+            p.setParam(QStringLiteral("PAIS"), texto(d.pais));
+            return claveNueva(p.execute());
+        });
+        const qint64 idTelefono = ejecutar(PasoGrabacion::Telefono, [&] {
+            StoredProcedure &p = FDatos.Comunicaciones_I;
+            p.setParam(QStringLiteral("IDCOMUNICAR"), qint64(0));
+            p.setParam(QStringLiteral("IDCTA"), idCuenta);
+            p.setParam(QStringLiteral("TIPO"), QStringLiteral("Laboral"));
+            p.setParam(QStringLiteral("MEDIO"), QStringLiteral("Telefono"));
+            p.setParam(QStringLiteral("DETALLE"), texto(c.telefono));
+            return claveNueva(p.execute());
+        });
+        ejecutar(PasoGrabacion::ActualizarCliente, [&] {
+            Dataset &u = FDatos.cliente_U;
+            u.setParam(QStringLiteral("xID"), idCuenta);
+            u.setParam(QStringLiteral("xDOM"), idDireccion);
+            u.setParam(QStringLiteral("xCOM"), idTelefono);
+            u.execute();
+        });
+    }
+
+    const qint64 idComprobante = ejecutar(PasoGrabacion::Comprobante, [&] {
+        StoredProcedure &p = FDatos.clientesMov_I;
+        p.setParam(QStringLiteral("IDCUENTASMOVIMIENTOS"), qint64(0));
+        p.setParam(QStringLiteral("IDCTA"), idCuenta);
+        p.setParam(QStringLiteral("NUMERO"), Comprobante::NumeroAlmacenado(c.sucursal, c.numero));
+        p.setParam(QStringLiteral("FECHA"), c.fecha);
+        p.setParam(QStringLiteral("CODIGO"), CodigoDeTipo[c.tipoComprobante - 1]);
+        p.setParam(QStringLiteral("IMPORTE"), v.importe);
+        p.setParam(QStringLiteral("BONIFICACION"), v.bonificacion);
+        p.setParam(QStringLiteral("RECARGO"), v.recargo);
+        p.setParam(QStringLiteral("IVA1"), v.iva1);
+        p.setParam(QStringLiteral("IVA2"), v.iva2);
+        p.setParam(QStringLiteral("IMPUESTOS"), 0.0);
+        p.setParam(QStringLiteral("SALDO"), v.saldo);
+        p.setParam(QStringLiteral("CANCELADA"), 0);
+        p.setParam(QStringLiteral("IDVENDEDOR"), c.idVendedor);
+        p.setParam(QStringLiteral("OBSERVACIONES"),
+                   QString(c.observacion1 + QLatin1Char('|') + c.observacion2));
+        return claveNueva(p.execute());
+    });
+
+    ejecutar(PasoGrabacion::NroFactura, [&] {
+        StoredProcedure &p = FDatos.codigos_U;
+        p.setParam(QStringLiteral("ID"), static_cast<int>(claveContador));
+        p.setParam(QStringLiteral("VALOR"), static_cast<double>(c.numero));
+        p.execute();
+    });
+
+    for (const Valores::Movimiento &m : v.movimientos)
+        ejecutar(
+            PasoGrabacion::Movimientos,
+            [&] {
+                StoredProcedure &p = FDatos.ArticulosMov_I;
+                p.setParam(QStringLiteral("ID"), qint64(0));
+                p.setParam(QStringLiteral("IDARTICULO"), m.idArticulo);
+                p.setParam(QStringLiteral("IDCUENTASMOVIMIENTOS"), idComprobante);
+                p.setParam(QStringLiteral("FECHA"), c.fecha);
+                p.setParam(QStringLiteral("CANTIDAD"), m.cantidad);
+                p.setParam(QStringLiteral("DETALLE"), m.detalle);
+                p.setParam(QStringLiteral("COSTO"), m.costo);
+                p.execute();
+            },
+            m.fila);
+
+    ejecutar(PasoGrabacion::Confirmar, [&] { guard->commit(); });
+
+    ResultadoGrabacion resultado;
+    resultado.grabado = true;
+    resultado.idCuenta = idCuenta;
+    resultado.idComprobante = idComprobante;
+    resultado.numeroConLetra = Comprobante::NumeroConLetra(c.letra, c.sucursal, c.numero);
+    return resultado;
+}
+
+std::optional<qint64> GrabadorComprobante::contadorBloqueado(qint64 clave)
+{
+    FContador.close();
+    FContador.setParam(QStringLiteral("xID"), static_cast<int>(clave));
+    FContador.open();
+    std::optional<qint64> valor;
+    if (!FContador.eof())
+        valor = static_cast<qint64>(std::nearbyint(FContador.value(0).toDouble()));
+    FContador.close();
+    return valor;
+}
+
+ResultadoGrabacion GrabadorComprobante::numeroOcupado(const DatosComprobante &c,
+                                                      std::optional<qint64> contador) const
+{
+    ResultadoGrabacion resultado;
+    resultado.numeroSiguiente = contador ? *contador + 1 : c.numero + 1;
+    resultado.mensaje = QStringLiteral("El numero %1 ya fue emitido. Se propone el %2.")
+                            .arg(Comprobante::NumeroConLetra(c.letra, c.sucursal, c.numero),
+                                 Comprobante::NumeroAlmacenado(c.sucursal, resultado.numeroSiguiente));
+    return resultado;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// What storing a voucher came to when it did not fail.
+struct ResultadoGrabacion
+{
+    // False: another voucher already took the number; nothing was stored.
+    bool grabado = false;
+
+    // Stored: the voucher's customer (the new key for a new customer), the voucher's
+    // key and its number with letter, "A 0001-00000042".
+    qint64 idCuenta = 0;
+    qint64 idComprobante = 0;
+    QString numeroConLetra;
+
+    // Number taken: the next free number and the text that tells the operator.
+    qint64 numeroSiguiente = 0;
+    QString mensaje;
+};

@@ -1,0 +1,145 @@
+#include "ImpresoraQt.h"
+
+#include "ErrorImpresora.h"
+#include "InstalledPrinters.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+
+namespace {
+
+// Device units of the dot-matrix printers: 1/120 inch.
+constexpr double UnidadesPorPulgada = 120.0;
+
+int caracteresPorPulgada(const QString &nombreFuente)
+{
+    static const QRegularExpression paso(QStringLiteral("(\\d+)\\s*cpi"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto encontrado = paso.match(nombreFuente);
+    const int cpi = encontrado.hasMatch() ? encontrado.captured(1).toInt() : 0;
+    return cpi > 0 ? cpi : 12;
+}
+
+QFont fuenteDePasoFijo()
+{
+    QFont fuente = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(fuente).fixedPitch())
+        return fuente;
+    const QStringList familias = QFontDatabase::families();
+    for (const QString &familia : familias)
+        if (QFontDatabase::isFixedPitch(familia))
+            return QFont(familia);
+    return fuente;
+}
+
+} // namespace
+
+ImpresoraQt::ImpresoraQt() = default;
+
+ImpresoraQt::ImpresoraQt(QString archivoPdf) : FArchivoPdf(std::move(archivoPdf)) {}
+
+ImpresoraQt::~ImpresoraQt()
+{
+    if (FPainter && FPainter->isActive())
+        FPainter->end();
+}
+
+void ImpresoraQt::seleccionar(int indice)
+{
+    if (indice < 0) {
+        FNombre = InstalledPrinters::defaultName();
+    } else {
+        const QStringList nombres = InstalledPrinters::names();
+        if (indice >= nombres.size())
+            throw ErrorImpresora(
+                QStringLiteral("No hay ninguna impresora en la posicion %1 de la lista de impresoras. "
+                               "Asigne las impresoras de nuevo con F10.")
+                    .arg(indice));
+        FNombre = nombres.at(indice);
+    }
+    FSeleccionada = true;
+}
+
+QString ImpresoraQt::nombreImpresora() const
+{
+    return FSeleccionada ? FNombre : InstalledPrinters::defaultName();
+}
+
+void ImpresoraQt::comenzarDocumento()
+{
+    const QString nombre = nombreImpresora();
+    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    FPrinter->setDocName(QStringLiteral("Comprobante"));
+    if (!FArchivoPdf.isEmpty()) {
+        FPrinter->setOutputFormat(QPrinter::PdfFormat);
+        FPrinter->setOutputFileName(FArchivoPdf);
+        FPrinter->setPageSize(QPageSize(QPageSize::Letter));
+        // A PDF has no unprintable edge: the form is measured from the page's corner.
+        FPrinter->setFullPage(true);
+    } else {
+        if (nombre.isEmpty())
+            throw ErrorImpresora(QStringLiteral("No hay ninguna impresora instalada."));
+        FPrinter->setPrinterName(nombre);
+        if (!FPrinter->isValid() || FPrinter->printerName() != nombre)
+            throw ErrorImpresora(QStringLiteral("La impresora %1 no esta disponible.").arg(nombre));
+    }
+    FPainter = std::make_unique<QPainter>();
+    if (!FPainter->begin(FPrinter.get())) {
+        FPainter.reset();
+        throw ErrorImpresora(QStringLiteral("No se pudo comenzar la impresion en %1.")
+                                 .arg(FArchivoPdf.isEmpty() ? nombre : FArchivoPdf));
+    }
+}
+
+QFont ImpresoraQt::fuenteDe(const QString &nombre)
+{
+    const auto guardada = FFuentes.constFind(nombre);
+    if (guardada != FFuentes.constEnd())
+        return *guardada;
+    QFont fuente =
+        QFontDatabase::families().contains(nombre, Qt::CaseInsensitive) ? QFont(nombre) : fuenteDePasoFijo();
+    // Sized so that one character takes 1/cpi inch on this device.
+    constexpr double Muestra = 10.0;
+    fuente.setPointSizeF(Muestra);
+    const double avance = QFontMetricsF(fuente, FPrinter.get()).horizontalAdvance(QLatin1Char('0'));
+    const double objetivo = FPrinter->resolution() / static_cast<double>(caracteresPorPulgada(nombre));
+    if (avance > 0)
+        fuente.setPointSizeF(Muestra * objetivo / avance);
+    FFuentes.insert(nombre, fuente);
+    return fuente;
+}
+
+void ImpresoraQt::fijarFuente(const QString &nombre)
+{
+    if (!FPainter)
+        throw ErrorImpresora(QStringLiteral("La impresion no fue comenzada."));
+    FPainter->setFont(fuenteDe(nombre));
+}
+
+void ImpresoraQt::dibujarTexto(int x, int y, const QString &texto)
+{
+    if (!FPainter)
+        throw ErrorImpresora(QStringLiteral("La impresion no fue comenzada."));
+    if (texto.isEmpty())
+        return;
+    const double escala = FPrinter->resolution() / UnidadesPorPulgada;
+    // The point is the text's top-left corner; Qt draws from the baseline.
+    const QPointF punto(x * escala, y * escala + QFontMetricsF(FPainter->font(), FPrinter.get()).ascent());
+    FPainter->drawText(punto, texto);
+}
+
+void ImpresoraQt::terminarDocumento()
+{
+    if (!FPainter)
+        throw ErrorImpresora(QStringLiteral("La impresion no fue comenzada."));
+    const bool terminado = FPainter->end();
+    FPainter.reset();
+    FPrinter.reset();
+    if (!terminado)
+        throw ErrorImpresora(
+            QStringLiteral("No se pudo terminar la impresion en %1.").arg(nombreImpresora()));
+}

@@ -1,0 +1,560 @@
+// Storing a voucher in one transaction over the fixture database: the rows written,
+// a failure at each step leaving no trace, and two stations on one number counter.
+#include "Aplicacion.h"
+#include "ErrorGrabacion.h"
+#include "GrabadorComprobante.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TmFacturacion.h"
+
+#include <future>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <thread>
+
+namespace {
+
+const QStringList TablasEscritas = {QStringLiteral("CUENTAS"),
+                                    QStringLiteral("DIRECCIONES"),
+                                    QStringLiteral("COMUNICACIONES"),
+                                    QStringLiteral("CUENTASMOVIMIENTOS"),
+                                    QStringLiteral("ARTICULOSMOVIMIENTOS"),
+                                    QStringLiteral("CODIGOS")};
+
+LineaComprobante linea(const char *cantidad, const char *codigo, const char *descripcion, const char *importe,
+                       const char *idArticulo)
+{
+    return {QString::fromUtf8(cantidad), QString::fromUtf8(codigo), QString::fromUtf8(descripcion),
+            QString::fromUtf8(importe), QString::fromUtf8(idArticulo)};
+}
+
+// An invoice of letter A, branch 1, number 42 (the counter holds 41) for customer 1.
+DatosComprobante factura()
+{
+    DatosComprobante c;
+    c.idCuenta = 1;
+    c.razonSocial = QStringLiteral("Gabriel Diaz");
+    c.categoriaIVA = 1;
+    c.idVendedor = 1;
+    c.tipoComprobante = 1;
+    c.letra = 1;
+    c.sucursal = 1;
+    c.numero = 42;
+    c.fecha = QDate(2026, 4, 1);
+    c.subTotal = QStringLiteral("40,00");
+    c.descuento = QStringLiteral("4,00");
+    c.recargo = QStringLiteral("1,80");
+    c.iva1 = QStringLiteral("7,94");
+    c.iva2 = QStringLiteral("0,00");
+    c.total = QStringLiteral("45,74");
+    c.observacion1 = QStringLiteral("Entrega en local");
+    c.lineas = {linea("    3", "1001", "TORNILLO 3/8", "     30,00", "1"),
+                linea("    4", "1002", "TUERCA 3/8", "     10,00", "2"), linea("", "", "", "", ""),
+                linea("     ", "", "", "", ""), linea("    1", "999999", "Flete sin cargo", "", "")};
+    return c;
+}
+
+// A customer typed at the counter, without phone.
+DatosComprobante facturaClienteNuevo()
+{
+    DatosComprobante c = factura();
+    c.idCuenta = 0;
+    c.razonSocial = QStringLiteral("NUEVO CLIENTE SRL");
+    c.cuit = QStringLiteral("30-99999999-9");
+    c.telefono = QString();
+    c.categoriaIVA = 4;
+    c.descuentoCliente = 7.5;
+    c.idVendedor = 2;
+    c.direccion = {QStringLiteral("Comercial"),    QStringLiteral("Rivadavia"),
+                   QStringLiteral("3050"),         QString(),
+                   QStringLiteral("7600"),         QStringLiteral("Mar del Plata"),
+                   QStringLiteral("Buenos Aires"), QStringLiteral("Argentina")};
+    c.letra = 2;
+    return c;
+}
+
+} // namespace
+
+class TestGrabarComprobante : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void facturaDeClienteElegido();
+    void clienteNuevoSinTelefono();
+    void tiposDeComprobante_data();
+    void tiposDeComprobante();
+    void numeroYContador_data();
+    void numeroYContador();
+    void fallaEnCadaPaso_data();
+    void fallaEnCadaPaso();
+    void valoresRechazados_data();
+    void valoresRechazados();
+    void dosEstacionesMismoNumero();
+    void esperaALaOtraEstacion_data();
+    void esperaALaOtraEstacion();
+
+private:
+    QSqlRecord registro(const QString &sql) const;
+    QList<int> cuentas() const;
+    void verificarSinRastro(const QList<int> &antes) const;
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TmFacturacion> m_datos;
+};
+
+void TestGrabarComprobante::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+    m_datos = m_db->connect();
+    QVERIFY(m_datos->Base.isOpen());
+}
+
+void TestGrabarComprobante::cleanup()
+{
+    m_datos.reset();
+    m_db.reset();
+}
+
+QSqlRecord TestGrabarComprobante::registro(const QString &sql) const
+{
+    QSqlDatabase db = m_db->side();
+    QSqlQuery query(db);
+    if (!query.exec(sql) || !query.next()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return {};
+    }
+    const QSqlRecord fila = query.record();
+    query.finish();
+    db.commit();
+    return fila;
+}
+
+// Row count of every table a save writes, and the two counters of branch 1.
+QList<int> TestGrabarComprobante::cuentas() const
+{
+    QList<int> resultado;
+    for (const QString &tabla : TablasEscritas)
+        resultado << m_db->scalar(QStringLiteral("select count(*) from ") + tabla).toInt();
+    resultado << m_db->scalar(QStringLiteral("select VALOR from CODIGOS where ID = 101")).toInt();
+    resultado << m_db->scalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toInt();
+    return resultado;
+}
+
+void TestGrabarComprobante::verificarSinRastro(const QList<int> &antes) const
+{
+    QCOMPARE(cuentas(), antes);
+    QVERIFY(!m_datos->Base.inTransaction());
+}
+
+void TestGrabarComprobante::facturaDeClienteElegido()
+{
+    const QList<int> antes = cuentas();
+    GrabadorComprobante grabador(*m_datos);
+    const ResultadoGrabacion r = grabador.grabar(factura());
+    QVERIFY(r.grabado);
+    QCOMPARE(r.idCuenta, 1);
+    QCOMPARE(r.numeroConLetra, QStringLiteral("A 0001-00000042"));
+    QVERIFY(!m_datos->Base.inTransaction());
+
+    // No account, address or phone; one voucher; the counter.
+    const QList<int> despues = cuentas();
+    QCOMPARE(despues.mid(0, 3), antes.mid(0, 3));
+    QCOMPARE(despues[3], antes[3] + 1);
+    QCOMPARE(despues[6], 42);
+    QCOMPARE(despues[7], 41);
+
+    const QSqlRecord v =
+        registro(QStringLiteral("select * from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+                     .arg(r.idComprobante));
+    QCOMPARE(v.value("IDCTA").toLongLong(), 1);
+    QCOMPARE(v.value("NUMERO").toString(), QStringLiteral("0001-00000042"));
+    QCOMPARE(v.value("FECHA").toDate(), QDate(2026, 4, 1));
+    QCOMPARE(v.value("CODIGO").toInt(), 0);
+    QCOMPARE(v.value("IMPORTE").toDouble(), 40.0);
+    QCOMPARE(v.value("BONIFICACION").toDouble(), 4.0);
+    QCOMPARE(v.value("RECARGO").toDouble(), 1.8);
+    QCOMPARE(v.value("IVA1").toDouble(), 7.94);
+    QCOMPARE(v.value("IVA2").toDouble(), 0.0);
+    QCOMPARE(v.value("IMPUESTOS").toDouble(), 0.0);
+    QCOMPARE(v.value("SALDO").toDouble(), 45.74);
+    QCOMPARE(v.value("TOTAL").toDouble(), 45.74);
+    QCOMPARE(v.value("CANCELADA").toInt(), 0);
+    QCOMPARE(v.value("IDVENDEDOR").toLongLong(), 1);
+    QCOMPARE(v.value("OBSERVACIONES").toString(), QStringLiteral("Entrega en local|"));
+
+    // One movement per row with a quantity, in row order; blanks are no quantity.
+    QSqlQuery q(m_db->side());
+    QVERIFY(
+        q.exec(QStringLiteral("select IDARTICULO, CANTIDAD, DETALLE, COSTO, FECHA from ARTICULOSMOVIMIENTOS "
+                              "where IDCUENTASMOVIMIENTOS = %1 order by ID")
+                   .arg(r.idComprobante)));
+    QStringList filas;
+    while (q.next())
+        filas << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(q.value(0).toLongLong())
+                     .arg(q.value(1).toInt())
+                     .arg(q.value(2).toString())
+                     .arg(q.value(3).toDouble())
+                     .arg(q.value(4).toDate().toString(Qt::ISODate));
+    QCOMPARE(filas, QStringList({"1|-3|TORNILLO 3/8|30|2026-04-01", "2|-4|TUERCA 3/8|10|2026-04-01",
+                                 "0|-1|Flete sin cargo|0|2026-04-01"}));
+}
+
+void TestGrabarComprobante::clienteNuevoSinTelefono()
+{
+    const DatosComprobante c = facturaClienteNuevo();
+    GrabadorComprobante grabador(*m_datos);
+    const ResultadoGrabacion r = grabador.grabar(c);
+    QVERIFY(r.grabado);
+    QVERIFY(r.idCuenta >= 100);
+    QCOMPARE(r.numeroConLetra, QStringLiteral("B 0001-00000042"));
+
+    const QSqlRecord cuenta =
+        registro(QStringLiteral("select * from CUENTAS where IDCTA = %1").arg(r.idCuenta));
+    QCOMPARE(cuenta.value("TIPO").toInt(), 3);
+    QCOMPARE(cuenta.value("SALDO").toDouble(), 0.0);
+    QCOMPARE(cuenta.value("IVA").toInt(), 4);
+    QCOMPARE(cuenta.value("RAZONSOCIAL").toString(), QStringLiteral("NUEVO CLIENTE SRL"));
+    QCOMPARE(cuenta.value("CUIT").toString(), QStringLiteral("30-99999999-9"));
+    QCOMPARE(cuenta.value("DESCUENTO").toDouble(), 7.5);
+    QCOMPARE(cuenta.value("IDVENDEDOR").toLongLong(), 2);
+
+    const QSqlRecord dir = registro(QStringLiteral("select * from DIRECCIONES where IDDIRECCION = %1")
+                                        .arg(cuenta.value("DOMICILIO").toLongLong()));
+    QCOMPARE(dir.value("IDCTA").toLongLong(), r.idCuenta);
+    QStringList texto;
+    for (const char *columna : {"TIPO", "CALLE", "NRO", "PISODPTO", "CP", "LOCALIDAD", "PROVINCIA", "PAIS"})
+        texto << (dir.isNull(columna) ? QStringLiteral("<null>") : dir.value(columna).toString());
+    QCOMPARE(texto, QStringList({"Comercial", "Rivadavia", "3050", "", "7600", "Mar del Plata",
+                                 "Buenos Aires", "Argentina"}));
+
+    const QSqlRecord tel = registro(QStringLiteral("select * from COMUNICACIONES where IDCOMUNICAR = %1")
+                                        .arg(cuenta.value("COMUNICACIONES").toLongLong()));
+    QCOMPARE(tel.value("IDCTA").toLongLong(), r.idCuenta);
+    QCOMPARE(tel.value("TIPO").toString(), QStringLiteral("Laboral"));
+    QCOMPARE(tel.value("MEDIO").toString(), QStringLiteral("Telefono"));
+    QVERIFY(!tel.isNull("DETALLE"));
+    QCOMPARE(tel.value("DETALLE").toString(), QString());
+
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("select IDCTA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+                         .arg(r.idComprobante))
+            .toLongLong(),
+        r.idCuenta);
+    QCOMPARE(m_db->scalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toInt(), 42);
+}
+
+void TestGrabarComprobante::tiposDeComprobante_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<double>("recibo");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<double>("importe");
+    QTest::newRow("nota de debito") << 2 << 0.0 << 2 << 40.0;
+    QTest::newRow("nota de credito") << 3 << 0.0 << 6 << 40.0;
+    QTest::newRow("recibo") << 4 << 150.0 << 5 << 150.0;
+}
+
+void TestGrabarComprobante::tiposDeComprobante()
+{
+    QFETCH(int, tipo);
+    QFETCH(double, recibo);
+    QFETCH(int, codigo);
+    QFETCH(double, importe);
+    DatosComprobante c = factura();
+    c.tipoComprobante = tipo;
+    c.recibo = recibo;
+    if (tipo == 4) {
+        c.lineas.clear();
+        c.subTotal = c.descuento = c.recargo = c.iva1 = c.iva2 = QStringLiteral("0,00");
+        c.total = QStringLiteral("150,00");
+    }
+    GrabadorComprobante grabador(*m_datos);
+    const ResultadoGrabacion r = grabador.grabar(c);
+    QVERIFY(r.grabado);
+    const QSqlRecord v =
+        registro(QStringLiteral("select * from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+                     .arg(r.idComprobante));
+    QCOMPARE(v.value("CODIGO").toInt(), codigo);
+    QCOMPARE(v.value("IMPORTE").toDouble(), importe);
+    QCOMPARE(m_db->scalar(QStringLiteral(
+                              "select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+                              .arg(r.idComprobante))
+                 .toInt(),
+             tipo == 4 ? 0 : 3);
+    if (tipo == 4) {
+        QCOMPARE(v.value("IVA1").toDouble(), 0.0);
+        QCOMPARE(v.value("IVA2").toDouble(), 0.0);
+    }
+}
+
+void TestGrabarComprobante::numeroYContador_data()
+{
+    QTest::addColumn<int>("letra");
+    QTest::addColumn<int>("sucursal");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("numeroGuardado");
+    QTest::addColumn<int>("clave");
+    QTest::addColumn<QString>("conLetra");
+    QTest::newRow("B 1 123") << 2 << 1 << 123 << "0001-00000123" << 201 << "B 0001-00000123";
+    // No counter row yet: any number starts it.
+    QTest::newRow("A 12 345, contador nuevo")
+        << 1 << 12 << 345 << "0012-00000345" << 112 << "A 0012-00000345";
+}
+
+void TestGrabarComprobante::numeroYContador()
+{
+    QFETCH(int, letra);
+    QFETCH(int, sucursal);
+    QFETCH(int, numero);
+    QFETCH(QString, numeroGuardado);
+    QFETCH(int, clave);
+    QFETCH(QString, conLetra);
+    DatosComprobante c = factura();
+    c.letra = letra;
+    c.sucursal = sucursal;
+    c.numero = numero;
+    GrabadorComprobante grabador(*m_datos);
+    const ResultadoGrabacion r = grabador.grabar(c);
+    QVERIFY(r.grabado);
+    QCOMPARE(r.numeroConLetra, conLetra);
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("select NUMERO from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+                         .arg(r.idComprobante))
+            .toString(),
+        numeroGuardado);
+    QCOMPARE(m_db->scalar(QStringLiteral("select VALOR from CODIGOS where ID = %1").arg(clave)).toInt(),
+             numero);
+    // The other letter's counter stays where it was.
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("select VALOR from CODIGOS where ID = %1").arg(letra == 1 ? 201 : 101))
+            .toInt(),
+        41);
+}
+
+void TestGrabarComprobante::fallaEnCadaPaso_data()
+{
+    QTest::addColumn<QString>("disparador"); // what the database refuses
+    QTest::addColumn<int>("paso");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<int>("fila");
+    const auto alInsertarEn = [](const char *tabla) {
+        return QStringLiteral("CREATE TRIGGER FALLA_PRUEBA FOR %1 ACTIVE BEFORE INSERT POSITION 10 AS "
+                              "BEGIN EXCEPTION E_PRUEBA; END")
+            .arg(QLatin1String(tabla));
+    };
+    QTest::newRow("1a cuenta") << alInsertarEn("CUENTAS") << int(PasoGrabacion::Cuenta)
+                               << "Error al Grabar Direccion" << 0;
+    QTest::newRow("1b direccion") << alInsertarEn("DIRECCIONES") << int(PasoGrabacion::Direccion)
+                                  << "Error al Grabar Direccion" << 0;
+    QTest::newRow("1c telefono") << alInsertarEn("COMUNICACIONES") << int(PasoGrabacion::Telefono)
+                                 << "Error al Grabar Telefono" << 0;
+    QTest::newRow("1d actualizar cliente")
+        << "CREATE TRIGGER FALLA_PRUEBA FOR CUENTAS ACTIVE BEFORE UPDATE POSITION 10 AS BEGIN EXCEPTION "
+           "E_PRUEBA; END"
+        << int(PasoGrabacion::ActualizarCliente) << "Error al Actualizar Cliente" << 0;
+    QTest::newRow("3 comprobante") << alInsertarEn("CUENTASMOVIMIENTOS") << int(PasoGrabacion::Comprobante)
+                                   << "Error al Grabar Factura" << 0;
+    QTest::newRow("4 contador") << "CREATE TRIGGER FALLA_PRUEBA FOR CODIGOS ACTIVE BEFORE UPDATE POSITION 10 "
+                                   "AS BEGIN EXCEPTION E_PRUEBA; END"
+                                << int(PasoGrabacion::NroFactura) << "Error al Grabar NroFactura" << 0;
+    // The third line of the grid (its fifth row) is refused.
+    QTest::newRow("5 tercera linea")
+        << "CREATE TRIGGER FALLA_PRUEBA FOR ARTICULOSMOVIMIENTOS ACTIVE BEFORE INSERT POSITION 10 AS "
+           "DECLARE N INTEGER; BEGIN "
+           "N = COALESCE(CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'LINEAS') AS INTEGER), 0) + 1; "
+           "RDB$SET_CONTEXT('USER_TRANSACTION', 'LINEAS', N); "
+           "IF (N = 3) THEN EXCEPTION E_PRUEBA; END"
+        << int(PasoGrabacion::Movimientos) << "Error al Grabar Movimientos" << 5;
+    QTest::newRow("6 commit")
+        << "CREATE TRIGGER FALLA_PRUEBA ACTIVE ON TRANSACTION COMMIT POSITION 10 AS BEGIN "
+           "IF (EXISTS(SELECT 1 FROM CUENTASMOVIMIENTOS WHERE NUMERO = '0001-00000042')) THEN "
+           "EXCEPTION E_PRUEBA; END"
+        << int(PasoGrabacion::Confirmar) << "Error al Grabar" << 0;
+}
+
+void TestGrabarComprobante::fallaEnCadaPaso()
+{
+    QFETCH(QString, disparador);
+    QFETCH(int, paso);
+    QFETCH(QString, mensaje);
+    QFETCH(int, fila);
+    m_db->exec(QStringLiteral("CREATE EXCEPTION E_PRUEBA 'falla de prueba'"));
+    m_db->exec(disparador);
+    // Database triggers are read when a connection attaches.
+    m_datos.reset();
+    m_datos = m_db->connect();
+
+    DatosComprobante c = facturaClienteNuevo();
+    c.lineas.push_back(linea("    2", "2001", "ARANDELA PLANA", "     19,98", "3"));
+    const QList<int> antes = cuentas();
+    GrabadorComprobante grabador(*m_datos);
+    try {
+        grabador.grabar(c);
+        QFAIL("the save went through");
+    } catch (const ErrorGrabacion &error) {
+        QCOMPARE(int(error.paso()), paso);
+        QCOMPARE(error.mensaje(), mensaje);
+        QCOMPARE(error.fila(), fila);
+        QVERIFY2(error.detalle().contains(QStringLiteral("falla de prueba")), qPrintable(error.detalle()));
+    }
+    verificarSinRastro(antes);
+
+    // Nothing stays locked: another station stores the same voucher, and this one still reads.
+    m_db->exec(QStringLiteral("DROP TRIGGER FALLA_PRUEBA"));
+    const std::unique_ptr<TmFacturacion> otra = m_db->connect();
+    const ResultadoGrabacion r = GrabadorComprobante(*otra).grabar(c);
+    QVERIFY(r.grabado);
+    QCOMPARE(m_db->scalar(QStringLiteral(
+                              "select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+                              .arg(r.idComprobante))
+                 .toInt(),
+             4);
+    QCOMPARE(m_datos->ValorCodigoEntero(201), 42);
+}
+
+void TestGrabarComprobante::valoresRechazados_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<int>("paso");
+    QTest::addColumn<int>("fila");
+    QTest::newRow("cantidad con decimales") << "cantidad"
+                                            << "  2,5" << int(PasoGrabacion::Movimientos) << 2;
+    QTest::newRow("cantidad con letras") << "cantidad"
+                                         << "2x" << int(PasoGrabacion::Movimientos) << 2;
+    QTest::newRow("importe de linea") << "importe"
+                                      << "12.5" << int(PasoGrabacion::Movimientos) << 2;
+    QTest::newRow("total") << "total"
+                           << "abc" << int(PasoGrabacion::Comprobante) << 0;
+    // Branch 100 of letter A would be the counter of letter B, branch 0.
+    QTest::newRow("sucursal 100") << "sucursal"
+                                  << "100" << int(PasoGrabacion::NroFactura) << 0;
+    QTest::newRow("numero 0") << "numero"
+                              << "0" << int(PasoGrabacion::NroFactura) << 0;
+}
+
+void TestGrabarComprobante::valoresRechazados()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, valor);
+    QFETCH(int, paso);
+    QFETCH(int, fila);
+    DatosComprobante c = facturaClienteNuevo();
+    if (caso == QLatin1String("cantidad"))
+        c.lineas[1].cantidad = valor;
+    else if (caso == QLatin1String("importe"))
+        c.lineas[1].importe = valor;
+    else if (caso == QLatin1String("total"))
+        c.total = valor;
+    else if (caso == QLatin1String("sucursal"))
+        c.sucursal = valor.toInt();
+    else
+        c.numero = valor.toInt();
+    const QList<int> antes = cuentas();
+    GrabadorComprobante grabador(*m_datos);
+    try {
+        grabador.grabar(c);
+        QFAIL("the save went through");
+    } catch (const ErrorGrabacion &error) {
+        QCOMPARE(int(error.paso()), paso);
+        QCOMPARE(error.fila(), fila);
+    }
+    verificarSinRastro(antes);
+}
+
+void TestGrabarComprobante::dosEstacionesMismoNumero()
+{
+    // Both stations proposed 42 from the counter's 41.
+    const std::unique_ptr<TmFacturacion> otra = m_db->connect();
+    GrabadorComprobante estacion1(*m_datos);
+    GrabadorComprobante estacion2(*otra);
+    QVERIFY(estacion1.grabar(factura()).grabado);
+
+    const QList<int> antes = cuentas();
+    DatosComprobante segunda = facturaClienteNuevo();
+    segunda.letra = 1;
+    const ResultadoGrabacion tomado = estacion2.grabar(segunda);
+    QVERIFY(!tomado.grabado);
+    QCOMPARE(tomado.numeroSiguiente, 43);
+    QCOMPARE(tomado.mensaje,
+             QStringLiteral("El numero A 0001-00000042 ya fue emitido. Se propone el 0001-00000043."));
+    verificarSinRastro(antes);
+    QVERIFY(!otra->Base.inTransaction());
+
+    // A number typed below the counter is refused the same way.
+    segunda.numero = 7;
+    const ResultadoGrabacion anterior = estacion2.grabar(segunda);
+    QVERIFY(!anterior.grabado);
+    QCOMPARE(anterior.numeroSiguiente, 43);
+
+    segunda.numero = tomado.numeroSiguiente;
+    const ResultadoGrabacion r = estacion2.grabar(segunda);
+    QVERIFY(r.grabado);
+    QCOMPARE(m_db->scalar(QStringLiteral("select VALOR from CODIGOS where ID = 101")).toInt(), 43);
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '0001-00000042'"))
+            .toInt(),
+        1);
+}
+
+void TestGrabarComprobante::esperaALaOtraEstacion_data()
+{
+    QTest::addColumn<bool>("confirma");
+    QTest::addColumn<bool>("grabado");
+    QTest::newRow("la otra emite el 42") << true << false;
+    QTest::newRow("la otra se arrepiente") << false << true;
+}
+
+void TestGrabarComprobante::esperaALaOtraEstacion()
+{
+    QFETCH(bool, confirma);
+    QFETCH(bool, grabado);
+    // Another station holds the counter row of A 0001 while this one saves.
+    std::promise<bool> bloqueado;
+    std::future<bool> listo = bloqueado.get_future();
+    const QString ruta = m_db->path();
+    std::thread otra([&bloqueado, ruta, confirma] {
+        const QString nombre = QStringLiteral("otra-estacion");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nombre);
+            db.setDatabaseName(ruta);
+            db.setUserName(QStringLiteral("SYSDBA"));
+            bool ok = db.open() && db.transaction();
+            QSqlQuery q(db);
+            ok = ok && q.exec(QStringLiteral("update CODIGOS set VALOR = 42 where ID = 101"));
+            bloqueado.set_value(ok);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            if (confirma)
+                db.commit();
+            else
+                db.rollback();
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+    const bool ok = listo.get();
+    ResultadoGrabacion r;
+    if (ok) {
+        GrabadorComprobante grabador(*m_datos);
+        r = grabador.grabar(factura());
+    }
+    otra.join();
+    QVERIFY(ok);
+    QCOMPARE(r.grabado, grabado);
+    if (!grabado)
+        QCOMPARE(r.numeroSiguiente, 43);
+    QCOMPARE(m_db->scalar(QStringLiteral("select VALOR from CODIGOS where ID = 101")).toInt(), 42);
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '0001-00000042'"))
+            .toInt(),
+        grabado ? 1 : 0);
+}
+
+FACTURACION_TEST_MAIN(TestGrabarComprobante)
+#include "tst_grabar_comprobante.moc"

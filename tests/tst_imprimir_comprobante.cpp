@@ -1,0 +1,505 @@
+// The printed voucher: the layout of the pre-printed form, the printer chosen by
+// letter, the printer protocol, printer failures and a real copy rendered to PDF.
+#include "Aplicacion.h"
+#include "DisposicionComprobante.h"
+#include "ErrorImpresora.h"
+#include "ImpresoraPlataforma.h"
+#include "ImpresoraQt.h"
+#include "ImprimirComprobante.h"
+#include "InstalledPrinters.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <cmath>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
+
+namespace {
+
+// An invoice to an Inscripto customer with the given number of lines, rates 21 and 10.
+DatosImpresion factura(int lineas = 3)
+{
+    DatosImpresion d;
+    d.letra = 1;
+    d.documento = ClaseDocumento::Factura;
+    d.fecha = QStringLiteral("01/04/2026");
+    d.razonSocial = QStringLiteral("Gabriel Diaz");
+    d.numeroVendedor = QStringLiteral("7");
+    d.direccion = QStringLiteral("San Martin 1234 2 B 7600 Mar del Plata Buenos Aires Argentina ");
+    d.categoriaIVA = 1;
+    d.cuit = QStringLiteral("20-12345678-9");
+    d.formaPago = 1;
+    for (int i = 0; i < lineas; ++i)
+        d.lineas[static_cast<std::size_t>(i)] = {
+            QStringLiteral("    3"), QString::number(1001 + i),
+            QStringLiteral("ARTICULO %1").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("     10,00"),
+            QStringLiteral("     30,00")};
+    d.observacion1 = QStringLiteral("Entrega en local");
+    d.observacion2 = QStringLiteral("Pago al contado");
+    d.descuento = QStringLiteral("0,00");
+    d.recargo = QStringLiteral("0,00");
+    d.tasaIVA1 = 21;
+    d.tasaIVA2 = 10;
+    const QString subtotal = QString::number(30 * lineas) + QStringLiteral(",00");
+    d.subTotal = subtotal;
+    d.subTotal1 = subtotal;
+    d.iva1 = QStringLiteral("18,90");
+    d.iva2 = QStringLiteral("0,00");
+    d.total = QStringLiteral("108,90");
+    return d;
+}
+
+TextoImpreso t(int linea, int columna, const QString &texto, const QString &fuente = FuenteDraft12)
+{
+    return {columna, linea, fuente, texto};
+}
+
+std::vector<TextoImpreso> deLinea(const std::vector<TextoImpreso> &textos, int linea)
+{
+    std::vector<TextoImpreso> resultado;
+    for (const TextoImpreso &x : textos)
+        if (x.linea == linea)
+            resultado.push_back(x);
+    return resultado;
+}
+
+QString describir(const std::vector<TextoImpreso> &textos)
+{
+    QStringList partes;
+    for (const TextoImpreso &x : textos)
+        partes << QStringLiteral("%1:%2:%3:[%4]").arg(x.linea).arg(x.columna).arg(x.fuente, x.texto);
+    return partes.join(QLatin1Char('\n'));
+}
+
+// Keeps what the print routine asks of the printer.
+struct Registro
+{
+    QStringList llamadas;
+};
+
+class ImpresoraRegistro : public ImpresoraPlataforma
+{
+public:
+    explicit ImpresoraRegistro(Registro &registro) : m_registro(registro) {}
+    void seleccionar(int indice) override
+    {
+        m_registro.llamadas << QStringLiteral("seleccionar %1").arg(indice);
+    }
+    void comenzarDocumento() override { m_registro.llamadas << QStringLiteral("comenzar"); }
+    void fijarFuente(const QString &nombre) override
+    {
+        m_registro.llamadas << QStringLiteral("fuente ") + nombre;
+    }
+    void dibujarTexto(int x, int y, const QString &texto) override
+    {
+        m_registro.llamadas << QStringLiteral("texto %1,%2 %3").arg(x).arg(y).arg(texto);
+    }
+    void terminarDocumento() override { m_registro.llamadas << QStringLiteral("terminar"); }
+
+private:
+    Registro &m_registro;
+};
+
+void escribirImpresorasIni(const QString &carpeta, const QByteArray &contenido)
+{
+    const QString ruta = QDir(carpeta).filePath(QStringLiteral("Impresoras.ini"));
+    QFile::remove(ruta);
+    if (contenido.isNull())
+        return;
+    QFile archivo(ruta);
+    QVERIFY(archivo.open(QIODevice::WriteOnly));
+    archivo.write(contenido);
+}
+
+QString ejecutar(const QString &programa, const QStringList &argumentos)
+{
+    QProcess proceso;
+    proceso.start(programa, argumentos);
+    if (!proceso.waitForFinished(60000) || proceso.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(proceso.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestImprimirComprobante : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void encabezado_data();
+    void encabezado();
+    void categorias_data();
+    void categorias();
+    void descuentoYRecargo_data();
+    void descuentoYRecargo();
+    void veinticuatroLineas();
+    void filaSinCodigoYCortes();
+    void impresoraPorLetra_data();
+    void impresoraPorLetra();
+    void unTrabajoPorCopia();
+    void fallasDeLaImpresora_data();
+    void fallasDeLaImpresora();
+    void copiaEnPdf();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TestImprimirComprobante::init()
+{
+    m_db = std::make_unique<TestDatabase>(); // its folder holds Impresoras.ini
+    InstalledPrinters::setFixed(
+        QStringList{QStringLiteral("Laser Oficina"), QStringLiteral("Matriz A"), QStringLiteral("Matriz B")},
+        QStringLiteral("Laser Oficina"));
+}
+
+void TestImprimirComprobante::cleanup()
+{
+    ImpresoraPlataforma::fijarFabrica({});
+    InstalledPrinters::setFixed(std::nullopt);
+    m_db.reset();
+}
+
+void TestImprimirComprobante::encabezado_data()
+{
+    QTest::addColumn<double>("tasa1");
+    QTest::addColumn<QList<int>>("lineas"); // title, date, name, address, category, payment, first row
+    QTest::newRow("primera tasa 21") << 21.0 << QList<int>{4, 6, 11, 12, 14, 16, 20};
+    QTest::newRow("primera tasa 0") << 0.0 << QList<int>{1, 3, 4, 5, 7, 9, 13};
+}
+
+void TestImprimirComprobante::encabezado()
+{
+    QFETCH(double, tasa1);
+    QFETCH(QList<int>, lineas);
+    DatosImpresion d = factura();
+    d.tasaIVA1 = tasa1;
+    d.formaPago = 3;
+    d.tarjeta = QStringLiteral("VISA");
+    d.cupon = QStringLiteral("000123");
+    const std::vector<TextoImpreso> textos = DisposicionComprobante(d);
+    const std::vector<TextoImpreso> esperados = {
+        t(0, 0, QStringLiteral("  ")),
+        t(lineas[0], 54, QStringLiteral("FACTURA")),
+        t(lineas[1], 65, QStringLiteral("01/04/2026")),
+        t(lineas[2], 6, QStringLiteral("Gabriel Diaz")),
+        t(lineas[2], 86, QStringLiteral("7")),
+        t(lineas[3], 6, d.direccion),
+        t(lineas[4], 9, QStringLiteral("RESPONSABLE INSCRIPTO"), FuenteDraft17),
+        t(lineas[4], 30, QStringLiteral("CUIT: 20-12345678-9")),
+        t(lineas[5], 11, QStringLiteral("Tarjeta")),
+        t(lineas[5], 20, QStringLiteral("TARJETA: VISA CUPON N°: 000123")),
+        t(lineas[6], 2, QStringLiteral("    3")),
+        t(lineas[6], 10, QStringLiteral("1001 ARTICULO 01")),
+        t(lineas[6], 69, QStringLiteral("     10,00")),
+        t(lineas[6], 86, QStringLiteral("     30,00")),
+    };
+    const std::vector<TextoImpreso> principio(textos.begin(),
+                                              textos.begin() + static_cast<std::ptrdiff_t>(esperados.size()));
+    QCOMPARE(describir(principio), describir(esperados));
+    // From line 43 down both forms are alike.
+    QCOMPARE(describir(deLinea(textos, 45)), describir({t(45, 1, QStringLiteral("Entrega en local"))}));
+    QCOMPARE(describir(deLinea(textos, 46)), describir({t(46, 1, QStringLiteral("Pago al contado"))}));
+}
+
+void TestImprimirComprobante::categorias_data()
+{
+    QTest::addColumn<int>("categoria");
+    QTest::addColumn<QString>("textoCategoria");
+    QTest::addColumn<bool>("discrimina");
+    QTest::newRow("1") << 1 << "RESPONSABLE INSCRIPTO" << true;
+    QTest::newRow("2") << 2 << "RESPONSABLE NO INSCRIPTO" << true;
+    QTest::newRow("3") << 3 << "CONSUMIDOR FINAL" << false;
+    QTest::newRow("4") << 4 << "EXENTO" << false;
+    QTest::newRow("5") << 5 << "RESPONSABLE MONOTRIBUTO" << false;
+    QTest::newRow("desconocida") << 9 << "" << false;
+}
+
+void TestImprimirComprobante::categorias()
+{
+    QFETCH(int, categoria);
+    QFETCH(QString, textoCategoria);
+    QFETCH(bool, discrimina);
+    DatosImpresion d = factura();
+    d.categoriaIVA = categoria;
+    d.iva2 = QStringLiteral("9,00");
+    const std::vector<TextoImpreso> textos = DisposicionComprobante(d);
+    QCOMPARE(describir(deLinea(textos, 14)).section(QLatin1Char('\n'), 0, 0),
+             describir({t(14, 9, textoCategoria, FuenteDraft17)}));
+    if (discrimina) {
+        QCOMPARE(describir(deLinea(textos, 50)), describir({t(50, 55, QStringLiteral("     21,00%")),
+                                                            t(50, 69, QStringLiteral("     10,00%"))}));
+        QCOMPARE(
+            describir(deLinea(textos, 51)),
+            describir({t(51, 4, QStringLiteral("     90,00")), t(51, 22, QStringLiteral("      0,00")),
+                       t(51, 37, QStringLiteral("     90,00")), t(51, 55, QStringLiteral("     18,90")),
+                       t(51, 69, QStringLiteral("      9,00")), t(51, 86, QStringLiteral("    108,90"))}));
+    } else {
+        QVERIFY(deLinea(textos, 50).empty());
+        QCOMPARE(describir(deLinea(textos, 51)), describir({t(51, 86, QStringLiteral("    108,90"))}));
+    }
+}
+
+void TestImprimirComprobante::descuentoYRecargo_data()
+{
+    QTest::addColumn<QString>("descuento");
+    QTest::addColumn<QString>("recargo");
+    QTest::addColumn<QString>("linea47");
+    QTest::addColumn<QString>("linea48");
+    QTest::newRow("ninguno") << "0,00"
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("descuento") << "9,00"
+                               << "0,00"
+                               << "Descuento:       9,00"
+                               << "";
+    QTest::newRow("recargo") << "0,00"
+                             << "4,05"
+                             << "  Recargo:       4,05"
+                             << "";
+    // Together, the surcharge takes the free line below the discount.
+    QTest::newRow("ambos") << "9,00"
+                           << "4,05"
+                           << "Descuento:       9,00"
+                           << "  Recargo:       4,05";
+}
+
+void TestImprimirComprobante::descuentoYRecargo()
+{
+    QFETCH(QString, descuento);
+    QFETCH(QString, recargo);
+    QFETCH(QString, linea47);
+    QFETCH(QString, linea48);
+    DatosImpresion d = factura();
+    d.descuento = descuento;
+    d.recargo = recargo;
+    const std::vector<TextoImpreso> textos = DisposicionComprobante(d);
+    const auto esperado = [](int linea, const QString &texto) {
+        return texto.isEmpty() ? QString() : describir({t(linea, 75, texto)});
+    };
+    QCOMPARE(describir(deLinea(textos, 47)), esperado(47, linea47));
+    QCOMPARE(describir(deLinea(textos, 48)), esperado(48, linea48));
+    QCOMPARE(deLinea(textos, 50).size(), std::size_t(2));
+}
+
+void TestImprimirComprobante::veinticuatroLineas()
+{
+    int filas = 0;
+    const std::vector<TextoImpreso> textos = DisposicionComprobante(factura(24), [&filas] { ++filas; });
+    QCOMPARE(filas, 24);
+    for (int i = 0; i < 24; ++i)
+        QCOMPARE(deLinea(textos, 20 + i).at(1).texto,
+                 QStringLiteral("%1 ARTICULO %2").arg(1001 + i).arg(i + 1, 2, 10, QLatin1Char('0')));
+    QCOMPARE(deLinea(textos, 43).size(), std::size_t(4));
+    QCOMPARE(deLinea(textos, 44).size(), std::size_t(0));
+    QCOMPARE(deLinea(textos, 45).at(0).texto, QStringLiteral("Entrega en local"));
+}
+
+void TestImprimirComprobante::filaSinCodigoYCortes()
+{
+    DatosImpresion d = factura(4);
+    d.lineas[1].codigo.clear(); // quantity but no code: stored, not printed
+    d.lineas[2] = {QStringLiteral("   12"), QStringLiteral("123456"), QString(60, QLatin1Char('d')),
+                   QStringLiteral("9,5"), QString()};
+    d.observacion1 = QString(85, QLatin1Char('o'));
+    const std::vector<TextoImpreso> textos = DisposicionComprobante(d);
+    QCOMPARE(describir(deLinea(textos, 20)).count(QLatin1Char('\n')), 3);
+    QCOMPARE(describir(deLinea(textos, 21)),
+             describir({t(21, 2, QStringLiteral("   12")),
+                        t(21, 10, QStringLiteral("123456 ") + QString(49, QLatin1Char('d'))),
+                        t(21, 69, QStringLiteral("      9,50")), t(21, 86, QStringLiteral("      0,00"))}));
+    QCOMPARE(deLinea(textos, 22).at(1).texto, QStringLiteral("1004 ARTICULO 04"));
+    QVERIFY(deLinea(textos, 23).empty());
+    QCOMPARE(deLinea(textos, 45).at(0).texto, QString(80, QLatin1Char('o')));
+}
+
+void TestImprimirComprobante::impresoraPorLetra_data()
+{
+    QTest::addColumn<QByteArray>("ini"); // null: no file
+    QTest::addColumn<int>("letra");
+    QTest::addColumn<int>("indice");
+    QTest::addColumn<QString>("impresora");
+    const QByteArray asignadas("[ImpresorasFacturas]\r\nA=1\r\nB=2\r\n");
+    QTest::newRow("A") << asignadas << 1 << 1 << "Matriz A";
+    QTest::newRow("B") << asignadas << 2 << 2 << "Matriz B";
+    QTest::newRow("B sin clave") << QByteArray("[ImpresorasFacturas]\r\nA=1\r\n") << 2 << -1
+                                 << "Laser Oficina";
+    QTest::newRow("B en -1") << QByteArray("[ImpresorasFacturas]\r\nA=1\r\nB=-1\r\n") << 2 << -1
+                             << "Laser Oficina";
+    QTest::newRow("A no numerica") << QByteArray("[ImpresorasFacturas]\r\nA=x\r\n") << 1 << -1
+                                   << "Laser Oficina";
+    QTest::newRow("sin archivo") << QByteArray() << 1 << -1 << "Laser Oficina";
+}
+
+void TestImprimirComprobante::impresoraPorLetra()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, letra);
+    QFETCH(int, indice);
+    QFETCH(QString, impresora);
+    escribirImpresorasIni(m_db->folder(), ini);
+    Registro registro;
+    ImpresoraPlataforma::fijarFabrica([&registro] { return std::make_unique<ImpresoraRegistro>(registro); });
+    DatosImpresion d = factura();
+    d.letra = letra;
+    ImprimirComprobante(d);
+    QCOMPARE(registro.llamadas.value(0), QStringLiteral("seleccionar %1").arg(indice));
+
+    ImpresoraQt qt;
+    qt.seleccionar(indice);
+    QCOMPARE(qt.nombreImpresora(), impresora);
+}
+
+void TestImprimirComprobante::unTrabajoPorCopia()
+{
+    Registro registro;
+    ImpresoraPlataforma::fijarFabrica([&registro] { return std::make_unique<ImpresoraRegistro>(registro); });
+    const DatosImpresion d = factura(1);
+    ImprimirComprobante(d);
+    ImprimirComprobante(d);
+    QCOMPARE(registro.llamadas.count(QStringLiteral("comenzar")), 2);
+    QCOMPARE(registro.llamadas.count(QStringLiteral("terminar")), 2);
+    // One copy: the texts at 10 units a column and 20 a line; only the category in 17 cpi.
+    const QStringList copia =
+        registro.llamadas.mid(0, registro.llamadas.indexOf(QStringLiteral("terminar")) + 1);
+    const QStringList esperado = {"seleccionar -1",
+                                  "comenzar",
+                                  "fuente Draft 12cpi",
+                                  "texto 0,0   ",
+                                  "texto 540,80 FACTURA",
+                                  "texto 650,120 01/04/2026",
+                                  "texto 60,220 Gabriel Diaz",
+                                  "texto 860,220 7",
+                                  "texto 60,240 " + d.direccion,
+                                  "fuente Draft 17cpi",
+                                  "texto 90,280 RESPONSABLE INSCRIPTO",
+                                  "fuente Draft 12cpi",
+                                  "texto 300,280 CUIT: 20-12345678-9",
+                                  "texto 110,320 Contado",
+                                  "texto 20,400     3",
+                                  "texto 100,400 1001 ARTICULO 01",
+                                  "texto 690,400      10,00",
+                                  "texto 860,400      30,00",
+                                  "texto 10,900 Entrega en local",
+                                  "texto 10,920 Pago al contado",
+                                  "texto 550,1000      21,00%",
+                                  "texto 690,1000      10,00%",
+                                  "texto 40,1020      30,00",
+                                  "texto 220,1020       0,00",
+                                  "texto 370,1020      30,00",
+                                  "texto 550,1020      18,90",
+                                  "texto 690,1020       0,00",
+                                  "texto 860,1020     108,90",
+                                  "terminar"};
+    QCOMPARE(copia, esperado);
+}
+
+void TestImprimirComprobante::fallasDeLaImpresora_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("ninguna instalada") << "ninguna"
+                                       << "No hay ninguna impresora instalada.";
+    QTest::newRow("posicion inexistente") << "posicion"
+                                          << "No hay ninguna impresora en la posicion 5";
+    QTest::newRow("no puede comenzar") << "comenzar"
+                                       << "No se pudo comenzar la impresion";
+}
+
+void TestImprimirComprobante::fallasDeLaImpresora()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, mensaje);
+    if (caso == QLatin1String("ninguna"))
+        InstalledPrinters::setFixed(QStringList{}, QString());
+    if (caso == QLatin1String("posicion"))
+        escribirImpresorasIni(m_db->folder(), "[ImpresorasFacturas]\r\nA=5\r\n");
+    const QString destino =
+        caso == QLatin1String("comenzar") ? QStringLiteral("/nonexistent/folder/x.pdf") : QString();
+    if (!destino.isEmpty()) {
+        ImpresoraPlataforma::fijarFabrica([destino] { return std::make_unique<ImpresoraQt>(destino); });
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    }
+    try {
+        ImprimirComprobante(factura());
+        QFAIL("printed");
+    } catch (const ErrorImpresora &error) {
+        QVERIFY2(error.mensaje().startsWith(mensaje), qPrintable(error.mensaje()));
+    }
+}
+
+void TestImprimirComprobante::copiaEnPdf()
+{
+    const QString carpeta = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QVERIFY(QDir().mkpath(carpeta));
+    const QString pdf = QDir(carpeta).absoluteFilePath(QStringLiteral("factura.pdf"));
+    QFile::remove(pdf);
+    ImpresoraPlataforma::fijarFabrica([pdf] { return std::make_unique<ImpresoraQt>(pdf); });
+    DatosImpresion d = factura(24);
+    d.total = QStringLiteral("871,20");
+    ImprimirComprobante(d);
+    QVERIFY(QFile::exists(pdf));
+
+    // As text: the title, the customer, the 24 lines in order with their columns lined
+    // up, and the total ending where the line amounts end.
+    const QStringList renglones =
+        ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .split(QLatin1Char('\n'));
+    const auto renglonCon = [&renglones](const QString &texto) {
+        for (const QString &renglon : renglones)
+            if (renglon.contains(texto))
+                return renglon;
+        return QString();
+    };
+    QCOMPARE(renglonCon(QStringLiteral("FACTURA")).trimmed(), QStringLiteral("FACTURA"));
+    QVERIFY(renglonCon(QStringLiteral("Gabriel Diaz")).endsWith(QStringLiteral(" 7")));
+    QVERIFY(
+        renglonCon(QStringLiteral("RESPONSABLE INSCRIPTO")).contains(QStringLiteral("CUIT: 20-12345678-9")));
+    const QRegularExpression renglonDeLinea(
+        QStringLiteral("^ +3 +(10\\d\\d) ARTICULO (\\d\\d) +10,00 +30,00$"));
+    QStringList filas;
+    for (const QString &renglon : renglones) {
+        const auto encontrado = renglonDeLinea.match(renglon);
+        if (encontrado.hasMatch()) {
+            QCOMPARE(encontrado.captured(1).toInt(), 1001 + filas.size());
+            QCOMPARE(encontrado.captured(2).toInt(), 1 + filas.size());
+            QCOMPARE(renglon.length(), filas.isEmpty() ? renglon.length() : filas.first().length());
+            filas << renglon;
+        }
+    }
+    QCOMPARE(filas.size(), 24);
+    const QString totales = renglonCon(QStringLiteral("871,20"));
+    QVERIFY(totales.endsWith(QStringLiteral(" 871,20")));
+    QCOMPARE(totales.length(), filas.first().length());
+
+    // On the page: 1/120 inch per unit, so a column is 6 points and a line 12.
+    const QString cajas =
+        ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression palabra(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    QHash<QString, QRectF> posicion; // last occurrence of each word
+    for (auto it = palabra.globalMatch(cajas); it.hasNext();) {
+        const auto m = it.next();
+        posicion.insert(m.captured(4), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                              QPointF(m.captured(3).toDouble(), m.captured(2).toDouble())));
+    }
+    const auto cerca = [](double a, double b) { return std::abs(a - b) < 0.6; };
+    const QRectF titulo = posicion.value(QStringLiteral("FACTURA"));
+    QVERIFY2(cerca(titulo.left(), 54 * 6) && cerca(titulo.top(), 4 * 12), qPrintable(cajas.left(2000)));
+    QVERIFY(cerca(posicion.value(QStringLiteral("1024")).top(), 43 * 12));
+    const QRectF total = posicion.value(QStringLiteral("871,20"));
+    QVERIFY(cerca(total.right(), 96 * 6) && cerca(total.top(), 51 * 12));
+    // 12 characters per inch, and 17 for the category.
+    QVERIFY(cerca(posicion.value(QStringLiteral("Contado")).width(), 7 * 72.0 / 12));
+    QVERIFY(cerca(posicion.value(QStringLiteral("RESPONSABLE")).width(), 11 * 72.0 / 17));
+}
+
+FACTURACION_TEST_MAIN(TestImprimirComprobante)
+#include "tst_imprimir_comprobante.moc"
