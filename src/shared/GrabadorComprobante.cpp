@@ -7,7 +7,6 @@
 #include "TransactionGuard.h"
 #include "Valida.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -78,16 +77,8 @@ struct GrabadorComprobante::Valores
         if (c.tipoComprobante < 1 || c.tipoComprobante > 4)
             throw ErrorGrabacion(PasoGrabacion::Comprobante,
                                  QStringLiteral("Tipo de comprobante %1 desconocido").arg(c.tipoComprobante));
-        // Rows 1 and 2 are the IVA rates and a branch of 100 or more would reach the
-        // other letter's counters: only branches 0 to 99 have a counter of their own.
-        if ((c.letra != 1 && c.letra != 2) || c.sucursal < 0 || c.sucursal > 99)
-            throw ErrorGrabacion(PasoGrabacion::NroFactura,
-                                 QStringLiteral("La sucursal %1 de la letra %2 no tiene contador")
-                                     .arg(c.sucursal)
-                                     .arg(c.letra));
-        if (c.numero < 1)
-            throw ErrorGrabacion(PasoGrabacion::NroFactura,
-                                 QStringLiteral("El numero %1 no es valido").arg(c.numero));
+        if (const QString rechazo = GuardiaNumero::Rechazo(c.letra, c.sucursal, c.numero); !rechazo.isEmpty())
+            throw ErrorGrabacion(PasoGrabacion::NroFactura, rechazo);
 
         Valores v;
         v.importe = c.recibo != 0 ? c.recibo : ::importe(c.subTotal, PasoGrabacion::Comprobante);
@@ -128,10 +119,7 @@ struct GrabadorComprobante::Valores
     }
 };
 
-GrabadorComprobante::GrabadorComprobante(TmFacturacion &datos)
-    : FDatos(datos), FContador(datos.Base, {QStringLiteral("select VALOR from CODIGOS"),
-                                            QStringLiteral("where ID = :xID"), QStringLiteral("with lock")})
-{}
+GrabadorComprobante::GrabadorComprobante(TmFacturacion &datos) : FDatos(datos), FGuardia(datos) {}
 
 ResultadoGrabacion GrabadorComprobante::grabar(const DatosComprobante &comprobante)
 {
@@ -141,17 +129,14 @@ ResultadoGrabacion GrabadorComprobante::grabar(const DatosComprobante &comproban
     } catch (const ErrorGrabacion &error) {
         if (error.paso() != PasoGrabacion::NroFactura)
             throw;
-        // A lock conflict, or a counter row that another station created meanwhile:
-        // when the counter now reaches the number, it was taken.
-        std::optional<qint64> contador;
+        std::optional<NumeroOcupado> ocupado;
         try {
-            contador = FDatos.ValorCodigoEntero(
-                static_cast<int>(Comprobante::ClaveContador(comprobante.letra, comprobante.sucursal)));
+            ocupado = FGuardia.TomadoMientras(comprobante.letra, comprobante.sucursal, comprobante.numero);
         } catch (const DbError &) {
             throw error;
         }
-        if (contador && *contador >= comprobante.numero)
-            return numeroOcupado(comprobante, contador);
+        if (ocupado)
+            return numeroOcupado(*ocupado);
         throw;
     }
 }
@@ -163,11 +148,10 @@ ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComproban
 
     // The counter first: it is locked until the end of this transaction, so two
     // stations saving the same letter and branch go one after the other.
-    const qint64 claveContador = Comprobante::ClaveContador(c.letra, c.sucursal);
-    const std::optional<qint64> contador =
-        ejecutar(PasoGrabacion::NroFactura, [&] { return contadorBloqueado(claveContador); });
-    if (contador && *contador >= c.numero)
-        return numeroOcupado(c, contador);
+    const std::optional<NumeroOcupado> ocupado =
+        ejecutar(PasoGrabacion::NroFactura, [&] { return FGuardia.Reservar(c.letra, c.sucursal, c.numero); });
+    if (ocupado)
+        return numeroOcupado(*ocupado);
 
     qint64 idCuenta = c.idCuenta;
     if (idCuenta == 0) {
@@ -239,12 +223,7 @@ ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComproban
         return claveNueva(p.execute());
     });
 
-    ejecutar(PasoGrabacion::NroFactura, [&] {
-        StoredProcedure &p = FDatos.codigos_U;
-        p.setParam(QStringLiteral("ID"), static_cast<int>(claveContador));
-        p.setParam(QStringLiteral("VALOR"), static_cast<double>(c.numero));
-        p.execute();
-    });
+    ejecutar(PasoGrabacion::NroFactura, [&] { FGuardia.Avanzar(c.letra, c.sucursal, c.numero); });
 
     for (const Valores::Movimiento &m : v.movimientos)
         ejecutar(
@@ -272,25 +251,10 @@ ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComproban
     return resultado;
 }
 
-std::optional<qint64> GrabadorComprobante::contadorBloqueado(qint64 clave)
-{
-    FContador.close();
-    FContador.setParam(QStringLiteral("xID"), static_cast<int>(clave));
-    FContador.open();
-    std::optional<qint64> valor;
-    if (!FContador.eof())
-        valor = static_cast<qint64>(std::nearbyint(FContador.value(0).toDouble()));
-    FContador.close();
-    return valor;
-}
-
-ResultadoGrabacion GrabadorComprobante::numeroOcupado(const DatosComprobante &c,
-                                                      std::optional<qint64> contador) const
+ResultadoGrabacion GrabadorComprobante::numeroOcupado(const NumeroOcupado &ocupado)
 {
     ResultadoGrabacion resultado;
-    resultado.numeroSiguiente = contador ? *contador + 1 : c.numero + 1;
-    resultado.mensaje = QStringLiteral("El numero %1 ya fue emitido. Se propone el %2.")
-                            .arg(Comprobante::NumeroConLetra(c.letra, c.sucursal, c.numero),
-                                 Comprobante::NumeroAlmacenado(c.sucursal, resultado.numeroSiguiente));
+    resultado.numeroSiguiente = ocupado.numeroSiguiente;
+    resultado.mensaje = ocupado.mensaje;
     return resultado;
 }
