@@ -4,8 +4,12 @@
 #include "AnulacionDePrueba.h"
 #include "AnulacionFacturas.h"
 #include "Aplicacion.h"
+#include "DisposicionComprobante.h"
+#include "ErrorImpresora.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
+#include "GrabadorComprobante.h"
+#include "ImpresoraPlataforma.h"
 #include "MessageBoxWatcher.h"
 #include "TestMain.h"
 #include "TFGrabando.h"
@@ -30,7 +34,10 @@ private slots:
     void falloDeUnPaso();
     void facturaYaNoVigente_data();
     void facturaYaNoVigente();
+    void numeroYaEmitido_data();
+    void numeroYaEmitido();
     void reemisionTrasFiltro();
+    void facturaDelOtroPrograma();
 
 private:
     using P = AnulacionDePrueba;
@@ -46,6 +53,40 @@ private:
 };
 
 namespace {
+
+// Counts the print jobs; fails them all when asked to.
+struct Trabajos
+{
+    int comenzados = 0;
+    int terminados = 0;
+    bool fallar = false;
+};
+
+Trabajos trabajos;
+
+class ImpresoraContadora : public ImpresoraPlataforma
+{
+public:
+    void seleccionar(int) override {}
+    void comenzarDocumento() override
+    {
+        ++trabajos.comenzados;
+        if (trabajos.fallar)
+            throw ErrorImpresora(QStringLiteral("La impresora PRUEBA no esta disponible."));
+    }
+    void fijarFuente(const QString &) override {}
+    void dibujarTexto(int, int, const QString &) override {}
+    void terminarDocumento() override { ++trabajos.terminados; }
+};
+
+// The texts of one printed copy as "line column text".
+QStringList impreso(const DatosImpresion &datos)
+{
+    QStringList textos;
+    for (const TextoImpreso &texto : DisposicionComprobante(datos))
+        textos << QStringLiteral("%1 %2 %3").arg(texto.linea).arg(texto.columna).arg(texto.texto);
+    return textos;
+}
 
 // One row of a query on the side connection, by column name.
 QVariantMap fila(const TestDatabase &db, const QString &sql)
@@ -72,10 +113,13 @@ void TestAnnulmentSave::init()
 {
     m_prueba = std::make_unique<AnulacionDePrueba>();
     QVERIFY(m_prueba->db.isValid());
+    trabajos = {};
+    ImpresoraPlataforma::fijarFabrica([] { return std::make_unique<ImpresoraContadora>(); });
 }
 
 void TestAnnulmentSave::cleanup()
 {
+    ImpresoraPlataforma::fijarFabrica({});
     m_prueba.reset();
 }
 
@@ -140,45 +184,74 @@ void TestAnnulmentSave::anulacion()
 void TestAnnulmentSave::reemision_data()
 {
     QTest::addColumn<int>("respuesta");
-    QTest::newRow("Confirma") << 1;
-    QTest::newRow("Abandona") << -1;
+    QTest::addColumn<bool>("falla");
+    QTest::addColumn<int>("copias");
+    QTest::addColumn<QStringList>("mensajes");
+    QTest::newRow("Confirma imprime dos copias") << 1 << false << 2 << QStringList{};
+    QTest::newRow("Abandona no imprime") << -1 << false << 0 << QStringList{};
+    // The operation is stored already: the operator sees why nothing was printed.
+    QTest::newRow("la impresora falla")
+        << 1 << true << 0 << QStringList{"La impresora PRUEBA no esta disponible."};
 }
 
 void TestAnnulmentSave::reemision()
 {
     QFETCH(int, respuesta);
+    QFETCH(bool, falla);
+    QFETCH(int, copias);
+    QFETCH(QStringList, mensajes);
+    trabajos.fallar = falla;
     MessageBoxWatcher cajas;
     TfFacturacion *w = mostrar();
     prepararReemision();
     QString numero;
-    QStringList encabezado;
-    QStringList grilla;
-    QStringList totales;
+    QStringList copia;
     P::alAbrir(FGrabando, [&, w, respuesta] {
         numero = FGrabando->FlatPanel1->text();
         // While the dialog is open the window's voucher fields hold the reprint.
-        encabezado = {w->eRazonSocial->text(), w->eDireccion->text(), w->eCUIT->text(), w->eFecha->text(),
-                      w->FNroVendedor,         w->Linea1->text(),     w->Linea2->text()};
-        for (int fila = 1; fila <= 4; ++fila)
-            grilla << QStringList{w->LineasFac->Cells(0, fila), w->LineasFac->Cells(1, fila),
-                                  w->LineasFac->Cells(5, fila), w->LineasFac->Cells(6, fila)}
-                          .join(QLatin1Char('|'));
-        totales = {w->PSubTotal->text(), w->PDescTot->text(), w->PSubTotal1->text(), w->PIVAI->text(),
-                   w->PTotal->text()};
-        QCOMPARE(w->FLetra, 1);
-        QCOMPARE(w->FCategoriaIVA, 1);
-        QCOMPARE(w->FFormaPago, 1);
+        copia = impreso(w->DatosParaImprimir());
         FGrabando->done(respuesta);
     });
     P::enter();
-    QVERIFY(cajas.texts().isEmpty());
+    m_prueba->esperarVentana();
+    QCOMPARE(cajas.texts(), mensajes);
+    QCOMPARE(trabajos.terminados, copias);
     QCOMPARE(numero, QStringLiteral("A 0001-00000042"));
-    QCOMPARE(encabezado,
-             (QStringList{"Gabriel Diaz", "San Martin 1234 2 B 7600 Mar del Plata Buenos Aires Argentina ",
-                          "20-12345678-9", "10/03/2026", "7", "", ""}));
-    grilla.sort();
-    QCOMPARE(grilla, (QStringList{"1|A10|60|60,00", "3|1001|10|30,00", "4|1002|2,5|10,00", "|||"}));
-    QCOMPARE(totales, (QStringList{"100,00", "10,00", "90,00", "18,90", "108,90"}));
+    // Quantity 3 from -3, unit price 10,00 from 30, the salesperson's own number, no
+    // observation lines although the invoice keeps its observations, 90,00 after the
+    // discount of 10 on 100.
+    QCOMPARE(copia, (QStringList{"0 0   ",
+                                 "4 54 FACTURA",
+                                 "6 65 10/03/2026",
+                                 "11 6 Gabriel Diaz",
+                                 "11 86 7",
+                                 "12 6 San Martin 1234 2 B 7600 Mar del Plata Buenos Aires Argentina ",
+                                 "14 9 RESPONSABLE INSCRIPTO",
+                                 "14 30 CUIT: 20-12345678-9",
+                                 "16 11 Contado",
+                                 "20 2 3",
+                                 "20 10 1001 TORNILLO 3/8",
+                                 "20 69      10,00",
+                                 "20 86      30,00",
+                                 "21 2 4",
+                                 "21 10 1002 TUERCA 3/8",
+                                 "21 69       2,50",
+                                 "21 86      10,00",
+                                 "22 2 1",
+                                 "22 10 A10 ALICATE UNIVERSAL",
+                                 "22 69      60,00",
+                                 "22 86      60,00",
+                                 "45 1 ",
+                                 "46 1 ",
+                                 "47 75 Descuento:      10,00",
+                                 "50 55      21,00%",
+                                 "50 69      10,50%",
+                                 "51 4     100,00",
+                                 "51 22       0,00",
+                                 "51 37      90,00",
+                                 "51 55      18,90",
+                                 "51 69       0,00",
+                                 "51 86     108,90"}));
 
     // Stored, whether printed or not.
     QCOMPARE(
@@ -241,10 +314,9 @@ void TestAnnulmentSave::valoresDeReimpresion_data()
         << QStringList{"1|A10|ALICATE UNIVERSAL|60|60,00", "3|1001|TORNILLO 3/8|10|30,00",
                        "4|1002|TUERCA 3/8|2,5|10,00"}
         << "90,00";
-    // The letter is the operator's choice, and a number below the counter sets the counter back.
-    QTest::newRow("C.Final como A, numero menor")
-        << qint64(2) << 1 << 30 << ""
-        << "" << 3 << QStringList{"1|b20|BROCHA ANCHA|30|30,00"} << "30,00";
+    // The letter is the operator's choice.
+    QTest::newRow("C.Final como A") << qint64(2) << 1 << 42 << ""
+                                    << "" << 3 << QStringList{"1|b20|BROCHA ANCHA|30|30,00"} << "30,00";
     // No address row; a line without quantity prints a unit price of zero.
     QTest::newRow("sin domicilio, cantidad cero")
         << qint64(20) << 2 << 50 << ""
@@ -279,7 +351,12 @@ void TestAnnulmentSave::valoresDeReimpresion()
     pedido.letra = letra;
     pedido.sucursal = 1;
     pedido.numero = numero;
-    const auto reemision = AnulacionFacturas(*mFacturacion).Grabar(pedido);
+    std::optional<Reemision> reemision;
+    try {
+        reemision = AnulacionFacturas(*mFacturacion).Grabar(pedido);
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
     QVERIFY(reemision);
     const DatosReimpresion &datos = reemision->reimpresion;
     QCOMPARE(datos.letra, letra);
@@ -378,6 +455,61 @@ void TestAnnulmentSave::facturaYaNoVigente()
     QVERIFY(!mFacturacion->Base.inTransaction());
 }
 
+void TestAnnulmentSave::numeroYaEmitido_data()
+{
+    QTest::addColumn<int>("sucursal");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("mensaje");
+    // Another station stored A 0001-00000042 after the window proposed it.
+    QTest::newRow("por otra estacion")
+        << 1 << 0 << "El numero A 0001-00000042 ya fue emitido. Se propone el 0001-00000043.";
+    QTest::newRow("por debajo del contador")
+        << 1 << 30 << "El numero A 0001-00000030 ya fue emitido. Se propone el 0001-00000042.";
+    // Branch 100 of letter A reads the counter of letter B, branch 0.
+    QTest::newRow("sucursal sin contador propio") << 100 << 0 << "Error al Grabar NroFactura";
+}
+
+void TestAnnulmentSave::numeroYaEmitido()
+{
+    QFETCH(int, sucursal);
+    QFETCH(int, numero);
+    QFETCH(QString, mensaje);
+    db().exec(QStringLiteral("insert into CODIGOS (ID, VALOR) values (200, 5)"));
+    MessageBoxWatcher cajas;
+    TfFacturacion *w = mostrar();
+    m_prueba->elegirReemision();
+    m_prueba->datosDeReemision(false, sucursal);
+    QVERIFY(w->xNroFactura->value() > 0);
+    if (numero != 0) {
+        w->xNroFactura->selectAll();
+        P::escribir(QString::number(numero));
+    }
+    QVERIFY(m_prueba->elegirFactura(QStringLiteral("0001-00000007")));
+    if (sucursal == 1 && numero == 0) {
+        const std::unique_ptr<TmFacturacion> otra = db().connect();
+        DatosComprobante comprobante;
+        comprobante.idCuenta = 2;
+        comprobante.letra = 1;
+        comprobante.numero = 42;
+        comprobante.fecha = QDate(2026, 3, 15);
+        comprobante.subTotal = comprobante.total = QStringLiteral("10,00");
+        QVERIFY(GrabadorComprobante(*otra).grabar(comprobante).grabado);
+        mFacturacion = m_prueba->datos.get();
+    }
+    const QStringList antes = estado();
+    bool dialogo = false;
+    P::alAbrir(FGrabando, [&dialogo] {
+        dialogo = true;
+        FGrabando->done(-1);
+    });
+    P::enter();
+    m_prueba->esperarVentana();
+    QCOMPARE(cajas.texts(), QStringList{mensaje});
+    QCOMPARE(estado(), antes);
+    QVERIFY(!dialogo);
+    QVERIFY(!mFacturacion->Base.inTransaction());
+}
+
 void TestAnnulmentSave::reemisionTrasFiltro()
 {
     TfFacturacion *w = mostrar();
@@ -410,6 +542,61 @@ void TestAnnulmentSave::reemisionTrasFiltro()
     QCOMPARE(
         entero(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 2")),
         1);
+}
+
+// A voucher stored by the invoicing program's store is listed, annulled and
+// reissued here, with the counter both programs share.
+void TestAnnulmentSave::facturaDelOtroPrograma()
+{
+    DatosComprobante comprobante;
+    comprobante.idCuenta = 1;
+    comprobante.idVendedor = 2;
+    comprobante.letra = 1;
+    comprobante.numero = 42;
+    comprobante.fecha = QDate(2026, 3, 15);
+    comprobante.subTotal = QStringLiteral("50,00");
+    comprobante.descuento = comprobante.recargo = comprobante.iva2 = QStringLiteral("0,00");
+    comprobante.iva1 = QStringLiteral("10,50");
+    comprobante.total = QStringLiteral("60,50");
+    comprobante.observacion1 = QStringLiteral("Entregar");
+    comprobante.lineas = {{QStringLiteral("    5"), QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"),
+                           QStringLiteral("     50,00"), QStringLiteral("1")}};
+    const ResultadoGrabacion guardada = GrabadorComprobante(*mFacturacion).grabar(comprobante);
+    QVERIFY(guardada.grabado);
+
+    TfFacturacion *w = mostrar();
+    QCOMPARE(P::listadas(), (QList<qint64>{1, 2, guardada.idComprobante}));
+    m_prueba->elegirReemision();
+    m_prueba->datosDeReemision(false, 1);
+    QCOMPARE(w->xNroFactura->value(), 43.0);
+    QVERIFY(m_prueba->elegirFactura(QStringLiteral("0001-00000042")));
+    QString numero;
+    QStringList lineas;
+    P::alAbrir(FGrabando, [&numero, &lineas, w] {
+        numero = FGrabando->FlatPanel1->text();
+        const DatosImpresion datos = w->DatosParaImprimir();
+        lineas = {datos.numeroVendedor, datos.lineas[0].cantidad, datos.lineas[0].precioConDescuento,
+                  datos.observacion1};
+        FGrabando->done(1);
+    });
+    P::enter();
+    QCOMPARE(numero, QStringLiteral("A 0001-00000043"));
+    QCOMPARE(lineas, (QStringList{"3", "5", "10", ""}));
+    QCOMPARE(trabajos.terminados, 2);
+    QCOMPARE(entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+                        .arg(guardada.idComprobante)),
+             11);
+    const QVariantMap nueva = fila(db(), QStringLiteral("select * from CUENTASMOVIMIENTOS where NUMERO = "
+                                                        "'0001-00000043'"));
+    QCOMPARE(nueva.value("OBSERVACIONES").toString(), QStringLiteral("Entregar|"));
+    QCOMPARE(nueva.value("SALDO").toDouble(), 60.5);
+    QCOMPARE(
+        entero(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+                   .arg(nueva.value("IDCUENTASMOVIMIENTOS").toLongLong())),
+        1);
+    QCOMPARE(mFacturacion->ValorCodigoEntero(101), 43);
+    // The invoicing program proposes the number after the reissue.
+    QCOMPARE(Comprobante::SiguienteNumero(*mFacturacion, 1, 1), 44);
 }
 
 FACTURACION_TEST_MAIN(TestAnnulmentSave)

@@ -40,12 +40,12 @@ void Ejecutar(Dataset &sentencia, const QString &texto,
 
 } // namespace
 
-ErrorAnulacion::ErrorAnulacion(const QString &mensaje)
-    : std::runtime_error(mensaje.toStdString()), m_mensaje(mensaje)
+ErrorAnulacion::ErrorAnulacion(const QString &mensaje, bool delContador)
+    : std::runtime_error(mensaje.toStdString()), m_mensaje(mensaje), m_delContador(delContador)
 {}
 
 AnulacionFacturas::AnulacionFacturas(TmFacturacion &datos)
-    : m_datos(datos),
+    : m_datos(datos), m_guardia(datos),
       m_factura(std::make_unique<Dataset>(
           datos.Base,
           QStringList{
@@ -61,6 +61,29 @@ AnulacionFacturas::AnulacionFacturas(TmFacturacion &datos)
 AnulacionFacturas::~AnulacionFacturas() = default;
 
 std::optional<Reemision> AnulacionFacturas::Grabar(const PedidoAnulacion &pedido)
+{
+    const bool reemite = pedido.operacion == PedidoAnulacion::AnulacionYReemision;
+    if (reemite && !GuardiaNumero::Rechazo(pedido.letra, pedido.sucursal, pedido.numero).isEmpty())
+        throw ErrorAnulacion(ErrorNumero, true);
+    try {
+        return GrabarEnTransaccion(pedido);
+    } catch (const ErrorAnulacion &error) {
+        if (!error.delContador())
+            throw;
+        // Rolled back: another station may have issued the number meanwhile.
+        std::optional<NumeroOcupado> ocupado;
+        try {
+            ocupado = m_guardia.TomadoMientras(pedido.letra, pedido.sucursal, pedido.numero);
+        } catch (const DbError &) {
+            throw error;
+        }
+        if (ocupado)
+            throw ErrorAnulacion(ocupado->mensaje);
+        throw;
+    }
+}
+
+std::optional<Reemision> AnulacionFacturas::GrabarEnTransaccion(const PedidoAnulacion &pedido)
 {
     TransactionGuard transaccion(m_datos.Base);
     ComprobarVigente(pedido.idComprobante);
@@ -95,6 +118,7 @@ void AnulacionFacturas::ComprobarVigente(qint64 id)
 
 Reemision AnulacionFacturas::Reemitir(const PedidoAnulacion &pedido)
 {
+    ReservarNumero(pedido);
     m_factura->close();
     m_factura->setParam(Clave, pedido.idComprobante);
     m_factura->open();
@@ -171,16 +195,27 @@ qint64 AnulacionFacturas::InsertarFactura(const DatosFactura &vieja, const QStri
     return clave;
 }
 
+// The counter stays locked until the end of the transaction: another station
+// storing a number of this letter and branch waits for this one.
+void AnulacionFacturas::ReservarNumero(const PedidoAnulacion &pedido)
+{
+    std::optional<NumeroOcupado> ocupado;
+    try {
+        ocupado = m_guardia.Reservar(pedido.letra, pedido.sucursal, pedido.numero);
+    } catch (const DbError &) {
+        throw ErrorAnulacion(ErrorNumero, true);
+    }
+    if (ocupado)
+        throw ErrorAnulacion(ocupado->mensaje);
+}
+
 void AnulacionFacturas::GrabarContador(const PedidoAnulacion &pedido)
 {
-    Paso(ErrorNumero, [&] {
-        StoredProcedure &contador = m_datos.codigos_U;
-        contador.clearParams();
-        contador.setParam(QStringLiteral("ID"),
-                          static_cast<int>(Comprobante::ClaveContador(pedido.letra, pedido.sucursal)));
-        contador.setParam(QStringLiteral("VALOR"), pedido.numero);
-        contador.execute();
-    });
+    try {
+        m_guardia.Avanzar(pedido.letra, pedido.sucursal, pedido.numero);
+    } catch (const DbError &) {
+        throw ErrorAnulacion(ErrorNumero, true);
+    }
 }
 
 // Every line of the old invoice, those whose article is gone included, keeps its

@@ -2,6 +2,7 @@
 
 #include "Comprobante.h"
 #include "DatosReimpresion.h"
+#include "GuardiaNumero.h"
 
 #include <memory>
 #include <optional>
@@ -42,16 +43,20 @@ struct Reemision
 class ErrorAnulacion : public std::runtime_error
 {
 public:
-    explicit ErrorAnulacion(const QString &mensaje);
+    explicit ErrorAnulacion(const QString &mensaje, bool delContador = false);
     const QString &mensaje() const { return m_mensaje; }
+    // The step that failed was the reissue's number counter.
+    bool delContador() const { return m_delContador; }
 
 private:
     QString m_mensaje;
+    bool m_delContador;
 };
 
 // Annuls an invoice in force, or annuls it and stores it again under a new
 // letter, branch and number with its lines, in one transaction of the data
-// module: either every change stays or none does.
+// module: either every change stays or none does. The new number is guarded
+// against other stations as every stored voucher number is (GuardiaNumero).
 class AnulacionFacturas
 {
 public:
@@ -65,16 +70,19 @@ public:
     std::optional<Reemision> Grabar(const PedidoAnulacion &pedido);
 
 private:
+    std::optional<Reemision> GrabarEnTransaccion(const PedidoAnulacion &pedido);
     void ComprobarVigente(qint64 id);
     Reemision Reemitir(const PedidoAnulacion &pedido);
     DatosReimpresion LeerReimpresion(const PedidoAnulacion &pedido);
     void MarcarAnulada(qint64 id);
     void BorrarLineas(qint64 id);
     qint64 InsertarFactura(const DatosFactura &vieja, const QString &numero);
+    void ReservarNumero(const PedidoAnulacion &pedido);
     void GrabarContador(const PedidoAnulacion &pedido);
     void MoverLineas(qint64 desde, qint64 hacia);
 
     TmFacturacion &m_datos;
+    GuardiaNumero m_guardia;
     // The picked invoice, read by its key with its customer.
     std::unique_ptr<Dataset> m_factura;
     // Its annulment state, read with a lock that keeps other stations off it until the end.

@@ -10,7 +10,6 @@
 #include "FlatPanel.h"
 #include "GrillaTexto.h"
 #include "NumeroEdit.h"
-#include "TFGrabando.h"
 #include "TmFacturacion.h"
 
 #include <QApplication>
@@ -282,10 +281,12 @@ bool TfFacturacion::GrabarAnulacion()
         Mensaje(error.message());
         return false;
     }
-    if (reemision) {
-        MostrarReimpresion(reemision->reimpresion);
-        OfrecerReimpresion(reemision->numeroConLetra);
-    }
+    if (!reemision)
+        return true;
+    MostrarReimpresion(reemision->reimpresion);
+    // Only invoices are listed, so a committed reissue is always an invoice to reprint.
+    if (FTipoComprobante == CodigoDeTipo(Factura))
+        OfrecerImpresion(reemision->numeroConLetra);
     return true;
 }
 
@@ -325,14 +326,3 @@ void TfFacturacion::MostrarReimpresion(const DatosReimpresion &datos)
     PIVANOI->setText(datos.ivaNoInscripto);
     PTotal->setText(datos.total);
 }
-
-// The reissue is already stored: the operator only decides whether it is printed.
-void TfFacturacion::OfrecerReimpresion(const QString &numeroConLetra)
-{
-    FGrabando->FlatPanel1->setText(numeroConLetra);
-    if (Modal(FGrabando) != 1)
-        return;
-    ImprimirReimpresion();
-}
-
-void TfFacturacion::ImprimirReimpresion() {}

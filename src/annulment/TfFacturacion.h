@@ -63,6 +63,8 @@ public:
 
 protected:
     void LimpiarVentana() override { LimpiarAnulacion(); }
+    // The type is held as the stored CODIGO.
+    ClaseDocumento DocumentoAImprimir() const override { return ClaseDocumentoDeCodigo(FTipoComprobante); }
 
 private:
     // Layout (TfFacturacionDiseno.cpp).
@@ -85,8 +87,6 @@ private:
     void bClose1Click();
     // The reprint's values go into the voucher fields the print reads.
     void MostrarReimpresion(const DatosReimpresion &datos);
-    void OfrecerReimpresion(const QString &numeroConLetra);
-    void ImprimirReimpresion();
 };
 
 extern TfFacturacion *fFacturacion;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DatosComprobante.h"
-#include "DatosImpresion.h"
 #include "VentanaComprobante.h"
 
 class NumeroEdit;
@@ -28,9 +27,8 @@ public:
     // Checks the voucher and saves it; an invoice is then offered for printing.
     // True when the voucher was stored and may leave the screen.
     bool GrabarComprobante();
-    // The voucher as the store and the print take it.
+    // The voucher as the store takes it.
     DatosComprobante DatosParaGrabar() const;
-    DatosImpresion DatosParaImprimir() const;
 
     QWidget *Panel1 = nullptr;
     QWidget *Panel2 = nullptr;
@@ -42,6 +40,7 @@ public:
 
 protected:
     void LimpiarVentana() override { LimpiarComprobante(); }
+    ClaseDocumento DocumentoAImprimir() const override { return ClaseDocumentoDeTipo(FTipoComprobante); }
 
 private:
     // Layout (TfFacturacionDiseno.cpp).

@@ -2,22 +2,17 @@
 #include "TfFacturacion.h"
 
 #include "ErrorGrabacion.h"
-#include "ErrorImpresora.h"
 #include "FechaEdit.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
 #include "GrabadorComprobante.h"
 #include "GrillaTexto.h"
-#include "ImprimirComprobante.h"
 #include "NumeroEdit.h"
 #include "ResultadoGrabacion.h"
 #include "TfDireccion.h"
-#include "TFGrabando.h"
 #include "TmFacturacion.h"
-#include "Valida.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -64,38 +59,6 @@ DatosComprobante TfFacturacion::DatosParaGrabar() const
     return datos;
 }
 
-DatosImpresion TfFacturacion::DatosParaImprimir() const
-{
-    DatosImpresion datos;
-    datos.letra = FLetra;
-    datos.documento = ClaseDocumentoDeTipo(FTipoComprobante);
-    datos.fecha = eFecha->text();
-    datos.razonSocial = eRazonSocial->text();
-    datos.numeroVendedor = FNroVendedor;
-    datos.direccion = eDireccion->text();
-    datos.categoriaIVA = FCategoriaIVA;
-    datos.cuit = eCUIT->text();
-    datos.formaPago = FFormaPago;
-    datos.tarjeta = eTarjeta->text();
-    datos.cupon = eCupon->text();
-    for (int fila = 1; fila <= FilasGrilla; ++fila)
-        datos.lineas[static_cast<std::size_t>(fila - 1)] = {
-            LineasFac->Cells(0, fila), LineasFac->Cells(1, fila), LineasFac->Cells(2, fila),
-            LineasFac->Cells(5, fila), LineasFac->Cells(6, fila)};
-    datos.observacion1 = Linea1->text();
-    datos.observacion2 = Linea2->text();
-    datos.descuento = PDescTot->text();
-    datos.recargo = PRecargo->text();
-    datos.tasaIVA1 = FTasaIVA1;
-    datos.tasaIVA2 = FTasaIVA2;
-    datos.subTotal = PSubTotal->text();
-    datos.subTotal1 = PSubTotal1->text();
-    datos.iva1 = PIVAI->text();
-    datos.iva2 = PIVANOI->text();
-    datos.total = PTotal->text();
-    return datos;
-}
-
 bool TfFacturacion::GrabarComprobante()
 {
     const QString faltan = FaltanDatos();
@@ -124,19 +87,6 @@ bool TfFacturacion::GrabarComprobante()
     if (FTipoComprobante != Comprobante::Factura)
         return true;
 
-    FGrabando->FlatPanel1->setText(resultado.numeroConLetra);
-    if (Modal(FGrabando) != 1)
-        return true;
-    const DatosImpresion impresion = DatosParaImprimir();
-    try {
-        for (int copia = 0; copia < 2; ++copia)
-            ImprimirComprobante(impresion);
-    } catch (const ErrorImpresora &error) {
-        // Stored already: the operator learns why nothing (more) was printed, and the
-        // window is cleared so that the voucher cannot be stored twice.
-        Mensaje(error.mensaje());
-    } catch (const ErrorConversion &error) {
-        Mensaje(QString::fromUtf8(error.what()));
-    }
+    OfrecerImpresion(resultado.numeroConLetra);
     return true;
 }

@@ -2,14 +2,18 @@
 
 #include "Aplicacion.h"
 #include "DatosCliente.h"
+#include "ErrorImpresora.h"
 #include "EventosCampo.h"
+#include "FechaEdit.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
 #include "GrillaTexto.h"
 #include "Importes.h"
+#include "ImprimirComprobante.h"
 #include "NumeroEdit.h"
 #include "TBuscarCliente.h"
 #include "TfDireccion.h"
+#include "TFGrabando.h"
 #include "TFImpresoras.h"
 #include "TitleBand.h"
 #include "TmFacturacion.h"
@@ -30,6 +34,7 @@ const QColor GrisNormal(235, 235, 235);
 const QColor FocoNormal(212, 208, 200);
 const QColor FondoAyuda(205, 214, 224);
 
+constexpr int FilasGrilla = 24;
 constexpr char16_t Enter = 13;
 constexpr char16_t ControlT = 20;
 
@@ -280,5 +285,55 @@ void VentanaComprobante::LlenarCliente(const DatosCliente &cliente)
         eVendedor->setText(cliente.vendedor->Texto());
     } else {
         FIdVendedor = 0;
+    }
+}
+
+DatosImpresion VentanaComprobante::DatosParaImprimir() const
+{
+    DatosImpresion datos;
+    datos.letra = FLetra;
+    datos.documento = DocumentoAImprimir();
+    datos.fecha = eFecha->text();
+    datos.razonSocial = eRazonSocial->text();
+    datos.numeroVendedor = FNroVendedor;
+    datos.direccion = eDireccion->text();
+    datos.categoriaIVA = FCategoriaIVA;
+    datos.cuit = eCUIT->text();
+    datos.formaPago = FFormaPago;
+    datos.tarjeta = eTarjeta->text();
+    datos.cupon = eCupon->text();
+    for (int fila = 1; fila <= FilasGrilla; ++fila)
+        datos.lineas[static_cast<std::size_t>(fila - 1)] = {
+            LineasFac->Cells(0, fila), LineasFac->Cells(1, fila), LineasFac->Cells(2, fila),
+            LineasFac->Cells(5, fila), LineasFac->Cells(6, fila)};
+    datos.observacion1 = Linea1->text();
+    datos.observacion2 = Linea2->text();
+    datos.descuento = PDescTot->text();
+    datos.recargo = PRecargo->text();
+    datos.tasaIVA1 = FTasaIVA1;
+    datos.tasaIVA2 = FTasaIVA2;
+    datos.subTotal = PSubTotal->text();
+    datos.subTotal1 = PSubTotal1->text();
+    datos.iva1 = PIVAI->text();
+    datos.iva2 = PIVANOI->text();
+    datos.total = PTotal->text();
+    return datos;
+}
+
+void VentanaComprobante::OfrecerImpresion(const QString &numeroConLetra)
+{
+    FGrabando->FlatPanel1->setText(numeroConLetra);
+    if (Modal(FGrabando) != 1)
+        return;
+    const DatosImpresion impresion = DatosParaImprimir();
+    try {
+        for (int copia = 0; copia < 2; ++copia)
+            ImprimirComprobante(impresion);
+    } catch (const ErrorImpresora &error) {
+        // Stored already: the operator learns why nothing (more) was printed, and the
+        // window is cleared so that the voucher cannot be stored twice.
+        Mensaje(error.mensaje());
+    } catch (const ErrorConversion &error) {
+        Mensaje(QString::fromUtf8(error.what()));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Comprobante.h"
+#include "DatosImpresion.h"
 #include "DbError.h"
 #include "Valida.h"
 
@@ -34,6 +35,8 @@ public:
     virtual void CambiarTipoComprobante() = 0;
     void PintarEncabezado(const QColor &normal, const QColor &foco);
     void ColoresNormales();
+    // The voucher as the print takes it from the fields.
+    DatosImpresion DatosParaImprimir() const;
 
     // Window state.
     qint64 FIdCuenta = 0;
@@ -90,6 +93,12 @@ protected:
 
     // The window's own clearing, run when it is first shown and when the customer lookup is abandoned.
     virtual void LimpiarVentana() = 0;
+    // The document printed as the title, as FTipoComprobante tells it in this window.
+    virtual ClaseDocumento DocumentoAImprimir() const = 0;
+    // A stored invoice's number is shown for confirmation, and "Confirma" prints two
+    // copies of what the fields hold. A printer failure is reported: what was
+    // stored stays stored and is not stored again.
+    void OfrecerImpresion(const QString &numeroConLetra);
 
     void showEvent(QShowEvent *event) override;
     bool focusNextPrevChild(bool next) override;
