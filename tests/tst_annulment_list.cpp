@@ -11,6 +11,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 class TestAnnulmentList : public QObject
 {
@@ -19,6 +20,8 @@ private slots:
     void init();
     void cleanup();
     void ventanaAlMostrarse();
+    void arranqueEnOrden();
+    void listaLarga();
     void filtros_data();
     void filtros();
     void filtroPorTeclas();
@@ -129,6 +132,51 @@ void TestAnnulmentList::ventanaAlMostrarse()
                             "|   [F10] Impresoras"));
 }
 
+// As the program starts: the window is made before the data module and the dialogs.
+void TestAnnulmentList::arranqueEnOrden()
+{
+    m_prueba.reset();
+    TestDatabase db;
+    TfFacturacion ventana;
+    fFacturacion = &ventana;
+    const auto datos = db.connect();
+    {
+        FormSet dialogos;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        QCOMPARE(P::listadas(), (QList<qint64>{1, 2}));
+        ventana.findChild<QPushButton *>(QStringLiteral("Cerrar"))->click();
+        QVERIFY(!ventana.isVisible());
+    }
+    fFacturacion = nullptr;
+}
+
+// The list of every invoice in force comes in batches as it is browsed; the cursor
+// and the picked invoice go as far as the list does.
+void TestAnnulmentList::listaLarga()
+{
+    m_prueba->db.exec(QStringLiteral(
+        "execute block as declare i integer = 0; begin while (i < 600) do begin "
+        "insert into CUENTASMOVIMIENTOS (IDCUENTASMOVIMIENTOS, IDCTA, NUMERO, FECHA, CODIGO, IMPORTE, "
+        "CANCELADA, "
+        "IDVENDEDOR) values (1000 + :i, 8, '0003-' || lpad(:i, 8, '0'), '2026-04-01', 0, 1, 0, 0); "
+        "i = i + 1; end end"));
+    TfFacturacion *w = mostrar();
+    const int todas = 602;
+    QVERIFY(w->DBGrid1->model()->rowCount() < todas);
+    w->DBGrid1->setFocus();
+    for (int i = 0; i < 10 && mFacturacion->qFacturacion.position() < todas - 1; ++i)
+        P::tecla(Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(w->DBGrid1->model()->rowCount(), todas);
+    QCOMPARE(mFacturacion->qFacturacion.position(), todas - 1);
+    QCOMPARE(w->DBGrid1->currentIndex().row(), todas - 1);
+    const qint64 ultima =
+        mFacturacion->qFacturacion.field(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong();
+    P::enter();
+    QCOMPARE(w->FIdComprobante, ultima);
+    QCOMPARE(w->anulaRS->text(), QStringLiteral("ZAPATERIA LUNA"));
+}
+
 void TestAnnulmentList::filtros_data()
 {
     QTest::addColumn<qint64>("sucursal");
@@ -236,7 +284,19 @@ void TestAnnulmentList::filtroPorTeclas()
     QCOMPARE(P::listadas(), (QList<qint64>{10}));
     QVERIFY(w->grab().save(P::carpetaCapturas() + QStringLiteral("/anulacion-filtrada.png")));
 
-    // An empty customer name, left, clears the whole window and lists everything again.
+    // Escape in the customer lookup clears the whole window and lists everything again.
+    P::alAbrir(BuscarCliente, [] { BuscarCliente->done(-1); });
+    w->eRazonSocial->setFocus();
+    P::tecla(Qt::Key_Control);
+    m_prueba->esperarVentana();
+    QCOMPARE(w->eRazonSocial->text(), QString());
+    QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
+    QCOMPARE(P::listadas(), (QList<qint64>{1, 2, 10, 11}));
+
+    // So does an empty customer name, left, after a filter.
+    m_prueba->elegirCliente(QStringLiteral("ZAPATERIA"));
+    w->FlatButton3->click();
+    QCOMPARE(P::listadas(), (QList<qint64>{10}));
     w->eRazonSocial->setFocus();
     w->eRazonSocial->clear();
     P::enter();

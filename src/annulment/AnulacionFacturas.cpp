@@ -5,6 +5,7 @@
 #include "DatosFactura.h"
 #include "DatosVendedor.h"
 #include "DbError.h"
+#include "LineaFactura.h"
 #include "TmFacturacion.h"
 #include "TransactionGuard.h"
 
@@ -39,10 +40,6 @@ void Ejecutar(Dataset &sentencia, const QString &texto,
 }
 
 } // namespace
-
-ErrorAnulacion::ErrorAnulacion(const QString &mensaje, bool delContador)
-    : std::runtime_error(mensaje.toStdString()), m_mensaje(mensaje), m_delContador(delContador)
-{}
 
 AnulacionFacturas::AnulacionFacturas(TmFacturacion &datos)
     : m_datos(datos), m_guardia(datos),

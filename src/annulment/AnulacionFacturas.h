@@ -1,57 +1,16 @@
 #pragma once
 
-#include "Comprobante.h"
-#include "DatosReimpresion.h"
+#include "ErrorAnulacion.h"
 #include "GuardiaNumero.h"
+#include "PedidoAnulacion.h"
+#include "Reemision.h"
 
 #include <memory>
 #include <optional>
-#include <QString>
-#include <stdexcept>
 
 class Dataset;
+struct DatosFactura;
 class TmFacturacion;
-
-// The operation the window asks for, on plain values.
-struct PedidoAnulacion
-{
-    enum Operacion
-    {
-        Anulacion = 1,
-        AnulacionYReemision = 2
-    };
-
-    // IDCUENTASMOVIMIENTOS of the invoice picked in the list.
-    qint64 idComprobante = 0;
-    int operacion = Anulacion;
-    // Letter, branch and number of the reissue.
-    int letra = Comprobante::LetraA;
-    qint64 sucursal = 0;
-    qint64 numero = 0;
-};
-
-// A committed reissue: the new invoice and what its reprint shows.
-struct Reemision
-{
-    qint64 idComprobante = 0;
-    // "A 0001-00000042".
-    QString numeroConLetra;
-    DatosReimpresion reimpresion;
-};
-
-// A step of the operation failed and everything of it was undone; the text is what the operator is told.
-class ErrorAnulacion : public std::runtime_error
-{
-public:
-    explicit ErrorAnulacion(const QString &mensaje, bool delContador = false);
-    const QString &mensaje() const { return m_mensaje; }
-    // The step that failed was the reissue's number counter.
-    bool delContador() const { return m_delContador; }
-
-private:
-    QString m_mensaje;
-    bool m_delContador;
-};
 
 // Annuls an invoice in force, or annuls it and stores it again under a new
 // letter, branch and number with its lines, in one transaction of the data

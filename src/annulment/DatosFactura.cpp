@@ -29,17 +29,3 @@ std::optional<DatosFactura> DatosFactura::DeFila(const Dataset &facturas)
     factura.categoriaIVA = campo("IVA").toInt();
     return factura;
 }
-
-std::vector<LineaFactura> LineaFactura::DeFilas(Dataset &lineas)
-{
-    std::vector<LineaFactura> leidas;
-    for (lineas.first(); !lineas.eof(); lineas.next()) {
-        LineaFactura linea;
-        linea.codigo = lineas.field(QStringLiteral("CODIGO")).toString();
-        linea.detalle = lineas.field(QStringLiteral("DETALLE")).toString();
-        linea.cantidad = lineas.field(QStringLiteral("CANTIDAD")).toLongLong();
-        linea.costo = lineas.field(QStringLiteral("COSTO")).toDouble();
-        leidas.push_back(linea);
-    }
-    return leidas;
-}

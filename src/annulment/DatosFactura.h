@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
-#include <vector>
 
 class Dataset;
 
@@ -35,17 +34,4 @@ struct DatosFactura
 
     // The row on which a list of invoices joined with their customers stands; empty at its end.
     static std::optional<DatosFactura> DeFila(const Dataset &facturas);
-};
-
-// A line of an invoice joined with its article.
-struct LineaFactura
-{
-    QString codigo;
-    QString detalle;
-    // As stored: negative for goods sold.
-    qint64 cantidad = 0;
-    double costo = 0;
-
-    // Every row of a list of lines, from its first.
-    static std::vector<LineaFactura> DeFilas(Dataset &lineas);
 };

@@ -1,6 +1,7 @@
 #include "DatosReimpresion.h"
 
 #include "DatosFactura.h"
+#include "LineaFactura.h"
 #include "Plataforma.h"
 #include "Valida.h"
 

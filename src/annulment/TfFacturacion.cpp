@@ -303,7 +303,8 @@ void TfFacturacion::MostrarReimpresion(const DatosReimpresion &datos)
     if (FCategoriaIVA >= 1 && FCategoriaIVA <= 5)
         rbCategoria[FCategoriaIVA - 1]->setChecked(true);
     FFormaPago = datos.formaPago;
-    rbPago[FFormaPago - 1]->setChecked(true);
+    if (FFormaPago >= 1 && FFormaPago <= 3)
+        rbPago[FFormaPago - 1]->setChecked(true);
     LineasFac->Vaciar();
     int fila = 1;
     for (const LineaReimpresion &linea : datos.lineas) {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class Dataset;
+
+// A line of an invoice joined with its article.
+struct LineaFactura
+{
+    QString codigo;
+    QString detalle;
+    // As stored: negative for goods sold.
+    qint64 cantidad = 0;
+    double costo = 0;
+
+    // Every row of a list of lines, from its first.
+    static std::vector<LineaFactura> DeFilas(Dataset &lineas);
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DatosReimpresion.h"
+
+#include <QString>
+
+// A committed reissue: the new invoice and what its reprint shows.
+struct Reemision
+{
+    qint64 idComprobante = 0;
+    // "A 0001-00000042".
+    QString numeroConLetra;
+    DatosReimpresion reimpresion;
+};
