@@ -118,17 +118,9 @@ void TfFacturacion::LimpiarAnulacion()
 {
     FOperacion = 1;
     FIdComprobante = 0;
-    FIdCuenta = 0;
     FTipoComprobante = 0;
     eTipoComprobante->setText(TituloDeTipo(TipoDeCodigo(FTipoComprobante)));
-    FCategoriaIVA = 1;
-    eSucursal->setValue(1);
-    FFormaPago = 1;
-    for (FlatEdit *campo : {eRazonSocial, eDireccion, eCUIT, eTelefono})
-        campo->clear();
-    eTipoA->setChecked(true);
-    rbCategoria[0]->setChecked(true);
-    rbPago[0]->setChecked(true);
+    LimpiarEncabezado();
     eFecha->vaciar();
     eFechaH->vaciar();
     for (NumeroEdit *campo : {eNroFactura, eDescuento, eDescG, eRecarG})

@@ -205,14 +205,7 @@ void TfFacturacion::CrearPie()
     }
     bClose1 = boton(Panel4, "bClose1", QStringLiteral("Confirma"), 661, 46);
 
-    Panel3 = Ubicar(
-        new QLabel(QStringLiteral("[Control] Ayuda de clientes   |   [Control+T] Tipo de comprobante   "
-                                  "|   [F10] Impresoras"),
-                   Panel2),
-        0, 123, 965, 20);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel3->setIndent(6);
+    Panel3 = CrearLineaDeEstado(Panel2, 123, 965);
 }
 
 // The reprint reads the voucher from the same fields as the invoicing window's

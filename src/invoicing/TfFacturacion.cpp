@@ -153,16 +153,8 @@ void TfFacturacion::ConectarPie()
 
 void TfFacturacion::LimpiarComprobante()
 {
-    FIdCuenta = 0;
     FTipoComprobante = Factura;
-    FCategoriaIVA = 1;
-    eSucursal->setValue(1);
-    FFormaPago = 1;
-    for (FlatEdit *campo : {eRazonSocial, eDireccion, eCUIT, eTelefono})
-        campo->clear();
-    eTipoA->setChecked(true);
-    rbCategoria[0]->setChecked(true);
-    rbPago[0]->setChecked(true);
+    LimpiarEncabezado();
     eFecha->setDate(QDate::currentDate());
     for (NumeroEdit *campo : {eNroFactura, eDescuento, eDescG, eRecarG, eRecibo})
         campo->setValue(0);

@@ -149,14 +149,7 @@ void TfFacturacion::CrearPie()
     Etiqueta(Panel2, QStringLiteral("IVA NO Inscr.:"), 420, 136, 140, derecha);
     PIVANOI = Total(Panel2, "PIVANOI", 566, 134);
 
-    Panel3 = Ubicar(
-        new QLabel(QStringLiteral("[Control] Ayuda de clientes   |   [Control+T] Tipo de comprobante   "
-                                  "|   [F10] Impresoras"),
-                   Panel2),
-        0, 246, 712, 20);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel3->setIndent(6);
+    Panel3 = CrearLineaDeEstado(Panel2, 246, 712);
 }
 
 // Enter and Tab follow this order; the window skips what cannot take part at the moment.

@@ -1,5 +1,7 @@
 #include "VentanaComprobante.h"
 
+#include "Disposicion.h"
+
 #include "Aplicacion.h"
 #include "DatosCliente.h"
 #include "ErrorImpresora.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -144,6 +147,32 @@ void VentanaComprobante::FormShow()
     });
     LimpiarVentana();
     eRazonSocial->setFocus();
+}
+
+void VentanaComprobante::LimpiarEncabezado()
+{
+    FIdCuenta = 0;
+    FCategoriaIVA = 1;
+    eSucursal->setValue(1);
+    FFormaPago = 1;
+    for (FlatEdit *campo : {eRazonSocial, eDireccion, eCUIT, eTelefono})
+        campo->clear();
+    eTipoA->setChecked(true);
+    rbCategoria[0]->setChecked(true);
+    rbPago[0]->setChecked(true);
+}
+
+QLabel *VentanaComprobante::CrearLineaDeEstado(QWidget *padre, int y, int ancho)
+{
+    auto *linea = Disposicion::Ubicar(
+        new QLabel(QStringLiteral("[Control] Ayuda de clientes   |   [Control+T] Tipo de comprobante   "
+                                  "|   [F10] Impresoras"),
+                   padre),
+        0, y, ancho, 20);
+    linea->setObjectName(QStringLiteral("Panel3"));
+    linea->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    linea->setIndent(6);
+    return linea;
 }
 
 void VentanaComprobante::LimpiarComun()

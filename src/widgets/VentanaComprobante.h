@@ -16,6 +16,7 @@ class GrillaTexto;
 class NumeroEdit;
 class QDialog;
 class QGroupBox;
+class QLabel;
 class QRadioButton;
 class TitleBand;
 
@@ -108,9 +109,13 @@ protected:
     // F10 and Control in the customer name.
     void ConectarRazonSocial();
     void LlenarCliente(const DatosCliente &cliente);
+    // No customer, category Inscripto, branch 1, cash, letter A shown: how every clearing starts.
+    void LimpiarEncabezado();
     // Colours, totals, lines, the address dialog's presets and the salesperson, as every clearing leaves
     // them.
     void LimpiarComun();
+    // The status line along the bottom edge, with the keys both windows answer.
+    QLabel *CrearLineaDeEstado(QWidget *padre, int y, int ancho);
     void PasarAlSiguiente();
 
     int Modal(QDialog *dialogo);
