@@ -53,13 +53,7 @@ FlatButton *boton(QWidget *padre, const char *nombre, const QString &titulo, int
 
 void TfFacturacion::CrearControles()
 {
-    QFont letra = font();
-    letra.setPointSize(8);
-    setFont(letra);
-    auto *bandas = new QVBoxLayout(this);
-    bandas->setContentsMargins(0, 0, 0, 0);
-    bandas->setSpacing(0);
-    bandas->addWidget(titulo());
+    QVBoxLayout *bandas = CrearBandas();
     Panel1 = Panel(this, 173);
     bandas->addWidget(Panel1);
     auto *listas = new QWidget(this);

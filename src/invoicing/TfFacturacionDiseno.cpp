@@ -20,13 +20,7 @@ using namespace Disposicion;
 
 void TfFacturacion::CrearControles()
 {
-    QFont letra = font();
-    letra.setPointSize(8);
-    setFont(letra);
-    auto *bandas = new QVBoxLayout(this);
-    bandas->setContentsMargins(0, 0, 0, 0);
-    bandas->setSpacing(0);
-    bandas->addWidget(titulo());
+    QVBoxLayout *bandas = CrearBandas();
     Panel1 = Panel(this, 109);
     bandas->addWidget(Panel1);
     LineasFac = new GrillaTexto(8, 24, this);

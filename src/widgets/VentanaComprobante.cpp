@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -160,6 +161,18 @@ void VentanaComprobante::LimpiarEncabezado()
     eTipoA->setChecked(true);
     rbCategoria[0]->setChecked(true);
     rbPago[0]->setChecked(true);
+}
+
+QVBoxLayout *VentanaComprobante::CrearBandas()
+{
+    QFont letra = font();
+    letra.setPointSize(8);
+    setFont(letra);
+    auto *bandas = new QVBoxLayout(this);
+    bandas->setContentsMargins(0, 0, 0, 0);
+    bandas->setSpacing(0);
+    bandas->addWidget(titulo());
+    return bandas;
 }
 
 QLabel *VentanaComprobante::CrearLineaDeEstado(QWidget *padre, int y, int ancho)

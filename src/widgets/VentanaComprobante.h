@@ -18,6 +18,7 @@ class QDialog;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
+class QVBoxLayout;
 class TitleBand;
 
 // What the main windows of both programs are built on: the title band, the
@@ -114,6 +115,8 @@ protected:
     // Colours, totals, lines, the address dialog's presets and the salesperson, as every clearing leaves
     // them.
     void LimpiarComun();
+    // The window's 8-point font and its bands from top to bottom, the title band first.
+    QVBoxLayout *CrearBandas();
     // The status line along the bottom edge, with the keys both windows answer.
     QLabel *CrearLineaDeEstado(QWidget *padre, int y, int ancho);
     void PasarAlSiguiente();
