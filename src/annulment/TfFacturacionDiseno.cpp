@@ -99,23 +99,7 @@ void TfFacturacion::CrearEncabezado()
         categoria->setFont(chica);
     eIVA->setEnabled(false);
 
-    eTipoComprobante = Ubicar(new FlatPanel(QStringLiteral("Factura"), Panel1), 350, 46, 130, 21);
-    eTipoComprobante->setObjectName(QStringLiteral("eTipoComprobante"));
-    QFont negrita = eTipoComprobante->font();
-    negrita.setBold(true);
-    eTipoComprobante->setFont(negrita);
-    eTipoComprobante->setAlignment(Qt::AlignCenter);
-    QPalette navy = eTipoComprobante->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    eTipoComprobante->setPalette(navy);
-
-    eTipo = Ubicar(new FlatPanel(QString(), Panel1), 486, 46, 58, 21);
-    eTipo->setObjectName(QStringLiteral("eTipo"));
-    eTipoA = Ubicar(new QRadioButton(QStringLiteral("A"), eTipo), 2, 2, 28, 17);
-    eTipoB = Ubicar(new QRadioButton(QStringLiteral("B"), eTipo), 30, 2, 28, 17);
-    for (QRadioButton *letra : {eTipoA, eTipoB})
-        letra->setFocusPolicy(Qt::NoFocus);
-    eTipo->setEnabled(false);
+    CrearTipoYLetra(Panel1);
 
     eSucursal = Numero(Panel1, "eSucursal", NumeroEdit::Formato::Entero, 550, 46, 36);
     eNroFactura = Numero(Panel1, "eNroFactura", NumeroEdit::Formato::Entero, 598, 46, 88);

@@ -58,25 +58,9 @@ void TfFacturacion::CrearEncabezado()
     // No Inscripto only comes with a chosen customer.
     rbCategoria[1]->setEnabled(false);
 
-    eTipoComprobante = Ubicar(new FlatPanel(QStringLiteral("Factura"), Panel1), 350, 46, 130, 21);
-    eTipoComprobante->setObjectName(QStringLiteral("eTipoComprobante"));
-    QFont negrita = eTipoComprobante->font();
-    negrita.setBold(true);
-    eTipoComprobante->setFont(negrita);
-    eTipoComprobante->setAlignment(Qt::AlignCenter);
-    QPalette navy = eTipoComprobante->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    eTipoComprobante->setPalette(navy);
+    CrearTipoYLetra(Panel1);
+    // A click on the caption cycles the type here.
     eTipoComprobante->setCursor(Qt::PointingHandCursor);
-
-    // The letter is only shown: its buttons never take the focus.
-    eTipo = Ubicar(new FlatPanel(QString(), Panel1), 486, 46, 58, 21);
-    eTipo->setObjectName(QStringLiteral("eTipo"));
-    eTipoA = Ubicar(new QRadioButton(QStringLiteral("A"), eTipo), 4, 2, 26, 17);
-    eTipoB = Ubicar(new QRadioButton(QStringLiteral("B"), eTipo), 31, 2, 26, 17);
-    for (QRadioButton *letra : {eTipoA, eTipoB})
-        letra->setFocusPolicy(Qt::NoFocus);
-    eTipo->setEnabled(false);
 
     eSucursal = Numero(Panel1, "eSucursal", NumeroEdit::Formato::Entero, 550, 46, 40);
     eNroFactura = Numero(Panel1, "eNroFactura", NumeroEdit::Formato::Entero, 596, 46, 90);

@@ -163,6 +163,29 @@ void VentanaComprobante::LimpiarEncabezado()
     rbPago[0]->setChecked(true);
 }
 
+void VentanaComprobante::CrearTipoYLetra(QWidget *encabezado)
+{
+    using Disposicion::Ubicar;
+    eTipoComprobante = Ubicar(new FlatPanel(QStringLiteral("Factura"), encabezado), 350, 46, 130, 21);
+    eTipoComprobante->setObjectName(QStringLiteral("eTipoComprobante"));
+    QFont negrita = eTipoComprobante->font();
+    negrita.setBold(true);
+    eTipoComprobante->setFont(negrita);
+    eTipoComprobante->setAlignment(Qt::AlignCenter);
+    QPalette navy = eTipoComprobante->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    eTipoComprobante->setPalette(navy);
+
+    // The letter is only shown: its buttons never take the focus.
+    eTipo = Ubicar(new FlatPanel(QString(), encabezado), 486, 46, 58, 21);
+    eTipo->setObjectName(QStringLiteral("eTipo"));
+    eTipoA = Ubicar(new QRadioButton(QStringLiteral("A"), eTipo), 4, 2, 26, 17);
+    eTipoB = Ubicar(new QRadioButton(QStringLiteral("B"), eTipo), 31, 2, 26, 17);
+    for (QRadioButton *letra : {eTipoA, eTipoB})
+        letra->setFocusPolicy(Qt::NoFocus);
+    eTipo->setEnabled(false);
+}
+
 QVBoxLayout *VentanaComprobante::CrearBandas()
 {
     QFont letra = font();

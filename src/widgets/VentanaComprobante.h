@@ -117,6 +117,8 @@ protected:
     void LimpiarComun();
     // The window's 8-point font and its bands from top to bottom, the title band first.
     QVBoxLayout *CrearBandas();
+    // The document type caption and the letter panel of the header, where both windows show them.
+    void CrearTipoYLetra(QWidget *encabezado);
     // The status line along the bottom edge, with the keys both windows answer.
     QLabel *CrearLineaDeEstado(QWidget *padre, int y, int ancho);
     void PasarAlSiguiente();
