@@ -189,9 +189,10 @@ void TestAnnulmentSave::reemision_data()
     QTest::addColumn<QStringList>("mensajes");
     QTest::newRow("Confirma imprime dos copias") << 1 << false << 2 << QStringList{};
     QTest::newRow("Abandona no imprime") << -1 << false << 0 << QStringList{};
-    // The operation is stored already: the operator sees why nothing was printed.
-    QTest::newRow("la impresora falla")
-        << 1 << true << 0 << QStringList{"La impresora PRUEBA no esta disponible."};
+    // The operation is stored already: the operator sees that it was, and why nothing was printed.
+    QTest::newRow("la impresora falla") << 1 << true << 0
+                                        << QStringList{"Factura A 0001-00000042 grabada. No se pudo "
+                                                       "imprimir: La impresora PRUEBA no esta disponible."};
 }
 
 void TestAnnulmentSave::reemision()

@@ -56,6 +56,7 @@ private slots:
     void notaDeCreditoNoSeOfrece();
     void fallaQueConservaElComprobante();
     void numeroTomadoPorOtraEstacion();
+    void fallaDeUnaLinea();
     void fallaDeImpresoraTrasGrabar();
 
 private:
@@ -180,7 +181,11 @@ void TestConfirmar::fallaQueConservaElComprobante()
     MessageBoxWatcher cajas;
     TfFacturacion *v = comprobanteCompleto();
     confirmar();
-    QTRY_COMPARE(cajas.texts(), QStringList{QStringLiteral("Error al Grabar Factura")});
+    // The step's text first, then what the database said.
+    QTRY_COMPARE(cajas.texts().size(), 1);
+    QVERIFY(cajas.texts().constFirst().startsWith(QStringLiteral("Error al Grabar Factura\n")));
+    QVERIFY(cajas.texts().constFirst().contains(QStringLiteral("falla de prueba")));
+    QTRY_COMPARE(QApplication::focusWidget(), v->FlatButton1);
     // Nothing stored, nothing printed, and the typed voucher is still there for another try.
     QCOMPARE(cuenta(QStringLiteral("select count(*) from CUENTAS where RAZONSOCIAL = 'CLIENTE NUEVO'")), 0);
     QCOMPARE(m_trabajos.comenzados, 0);
@@ -217,13 +222,36 @@ void TestConfirmar::numeroTomadoPorOtraEstacion()
     QCOMPARE(cuenta(QStringLiteral("select VALOR from CODIGOS where ID = 201")), 43);
 }
 
+// A line the database refuses: nothing is stored and the focus goes to that line, to mend it.
+void TestConfirmar::fallaDeUnaLinea()
+{
+    m_prueba->db.exec(QStringLiteral("create exception PRUEBA_LINEA 'linea rechazada'"));
+    m_prueba->db.exec(
+        QStringLiteral("create trigger PRUEBA_LINEA for ARTICULOSMOVIMIENTOS before insert as begin "
+                       "if (new.DETALLE = 'FLETE') then exception PRUEBA_LINEA; end"));
+    MessageBoxWatcher cajas;
+    TfFacturacion *v = comprobanteCompleto();
+    confirmar();
+    QTRY_COMPARE(cajas.texts().size(), 1);
+    QVERIFY(cajas.texts().constFirst().startsWith(QStringLiteral("Error al Grabar Movimientos\n")));
+    QVERIFY(cajas.texts().constFirst().contains(QStringLiteral("linea rechazada")));
+    QCOMPARE(cuenta(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '0001-00000042'")),
+             0);
+    QTRY_COMPARE(QApplication::focusWidget(), v->LineasFac);
+    QCOMPARE(v->LineasFac->Row(), 2);
+    QCOMPARE(v->LineasFac->Col(), 0);
+}
+
 void TestConfirmar::fallaDeImpresoraTrasGrabar()
 {
     m_trabajos.fallar = true;
     MessageBoxWatcher cajas;
     TfFacturacion *v = comprobanteCompleto();
     confirmar();
-    QTRY_COMPARE(cajas.texts(), QStringList{QStringLiteral("La impresora PRUEBA no esta disponible.")});
+    // The operator learns that the invoice is stored, so that it is not typed again.
+    QTRY_COMPARE(cajas.texts(),
+                 QStringList{QStringLiteral("Factura B 0001-00000042 grabada. No se pudo imprimir: "
+                                            "La impresora PRUEBA no esta disponible.")});
     // One attempt only, the voucher stored once, and the window cleared so it cannot be stored again.
     QCOMPARE(m_trabajos.comenzados, 1);
     QCOMPARE(cuenta(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '0001-00000042'")),

@@ -455,9 +455,9 @@ void TestLines::pagoYTarjeta()
     QCOMPARE(QApplication::focusWidget(), v()->eDescG);
     QCOMPARE(v()->FFormaPago, 1);
     QCOMPARE(v()->ePago->palette().color(QPalette::Window), v()->FColorNormal);
-    // Backwards too: from the discount the coupon sends the focus forward again.
+    // Backwards the card fields pass the focus on backwards, to the payment.
     P::tecla(Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), v()->eDescG);
+    QCOMPARE(QApplication::focusWidget(), v()->rbPago[0]);
 
     // Arrows move among the buttons without checking them; a key checks the one it is typed on.
     v()->Linea2->setFocus();

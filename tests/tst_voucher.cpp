@@ -152,9 +152,10 @@ void TestVoucher::ordenDeCampos_data()
                                << cabecera + QStringList{"Inscripto"} + numero + grilla + pie + totales << 1;
     QTest::newRow("C.Final deja la letra B")
         << "GALLO" << false << cabecera + QStringList{"C.Final"} + numero + grilla + pie + totales << 2;
-    // The checked No Inscrip. button is disabled: the group is never entered nor left.
+    // The checked No Inscrip. button is disabled: the group is passed over, and the letter
+    // is decided on the way past it, B whatever the voucher before had.
     QTest::newRow("No Inscripto salta el grupo")
-        << "BAZAR" << false << cabecera + numero + grilla + pie + totales << 1;
+        << "BAZAR" << false << cabecera + numero + grilla + pie + totales << 2;
     QTest::newRow("Recibo sin grilla, con importe")
         << "Gabriel" << true
         << cabecera + QStringList{"Inscripto"} + numero + pie + QStringList{"eRecibo"} + totales << 1;
@@ -240,8 +241,9 @@ void TestVoucher::numeroPropuesto_data()
     QTest::newRow("A sucursal 1 lee 101") << "Gabriel" << 1 << 11 << false;
     QTest::newRow("B sucursal 1 lee 201") << "GALLO" << 1 << 42 << false;
     QTest::newRow("sin fila de contador") << "GALLO" << 2 << 0 << true;
-    // Before the IVA group is first left the letter is A, never the bare branch (the rate rows).
-    QTest::newRow("letra A hasta dejar el grupo") << "BAZAR" << 1 << 11 << false;
+    // A No Inscripto customer passes over the group and still gets the B.
+    QTest::newRow("No Inscripto lee 201") << "BAZAR" << 1 << 42 << false;
+    // The counter key never becomes the bare branch (the rate rows).
     QTest::newRow("sucursal que daria la fila de una tasa") << "BAZAR" << 0 << 0 << true;
 }
 

@@ -71,16 +71,13 @@ void TfFacturacion::CrearControles()
 
 void TfFacturacion::CrearEncabezado()
 {
-    // The captions left of the fields get a smaller letter: the fields start close to the edge.
-    QFont chica = font();
-    chica.setPointSize(7);
     const Qt::Alignment derecha = Qt::AlignRight;
-    Etiqueta(Panel1, QStringLiteral("Cliente:"), 0, 14, 50, derecha)->setFont(chica);
-    eRazonSocial = Texto(Panel1, "eRazonSocial", 52, 12, 281);
-    Etiqueta(Panel1, QStringLiteral("Direccion:"), 0, 48, 50, derecha)->setFont(chica);
-    eDireccion = Texto(Panel1, "eDireccion", 52, 46, 281);
-    Etiqueta(Panel1, QStringLiteral("CUIT:"), 0, 80, 50, derecha)->setFont(chica);
-    eCUIT = Texto(Panel1, "eCUIT", 52, 78, 107);
+    Etiqueta(Panel1, QStringLiteral("Cliente:"), 0, 14, 56, derecha);
+    eRazonSocial = Texto(Panel1, "eRazonSocial", 58, 12, 275);
+    Etiqueta(Panel1, QStringLiteral("Direccion:"), 0, 48, 56, derecha);
+    eDireccion = Texto(Panel1, "eDireccion", 58, 46, 275);
+    Etiqueta(Panel1, QStringLiteral("CUIT:"), 0, 80, 56, derecha);
+    eCUIT = Texto(Panel1, "eCUIT", 58, 78, 101);
     Etiqueta(Panel1, QStringLiteral("Telefono:"), 170, 80, 54);
     eTelefono = Texto(Panel1, "eTelefono", 226, 78, 107);
     // They only show the chosen customer.
@@ -89,14 +86,11 @@ void TfFacturacion::CrearEncabezado()
         campo->setEnabled(false);
     }
 
-    eIVA = Ubicar(new QGroupBox(QStringLiteral("IVA"), Panel1), 350, 0, 337, 33);
+    eIVA = Ubicar(new QGroupBox(QStringLiteral("IVA"), Panel1), 340, 0, 370, 33);
     eIVA->setObjectName(QStringLiteral("eIVA"));
     eIVA->setAutoFillBackground(true);
     Botones(eIVA, {"Inscripto", "No Inscrip.", "C.Final", "Exento", "Monotributo"}, rbCategoria,
             Qt::Horizontal);
-    // Five captions in the narrow group of this window.
-    for (QRadioButton *categoria : rbCategoria)
-        categoria->setFont(chica);
     eIVA->setEnabled(false);
 
     CrearTipoYLetra(Panel1);
@@ -123,11 +117,11 @@ void TfFacturacion::CrearOperaciones()
 
     GroupBox2 = Ubicar(new QGroupBox(QStringLiteral("Comprobante a reeimprimir"), Panel1), 352, 111, 217, 47);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    Panel1AB = Ubicar(new QWidget(GroupBox2), 11, 22, 58, 21);
+    Panel1AB = Ubicar(new QWidget(GroupBox2), 6, 22, 70, 21);
     Panel1AB->setObjectName(QStringLiteral("Panel1AB"));
     Panel1AB->setAutoFillBackground(true);
-    xA = radio(Panel1AB, "xA", QStringLiteral("A"), 2, 2, 28, 17);
-    xB = radio(Panel1AB, "xB", QStringLiteral("B"), 30, 2, 28, 17);
+    xA = radio(Panel1AB, "xA", QStringLiteral("A"), 1, 2, 34, 17);
+    xB = radio(Panel1AB, "xB", QStringLiteral("B"), 35, 2, 34, 17);
     xSucursal = Numero(GroupBox2, "xSucursal", NumeroEdit::Formato::Entero, 77, 22, 36);
     xNroFactura = Numero(GroupBox2, "xNroFactura", NumeroEdit::Formato::Entero, 121, 22, 88);
     // Only "Anulacion y Reeimprecion" opens them.

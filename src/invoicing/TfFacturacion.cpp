@@ -95,6 +95,13 @@ void TfFacturacion::ConectarEncabezado()
                 eIVAExit();
         });
     }
+    // A No Inscripto customer checks a button that cannot take the focus, so the group is
+    // passed over and never left: the letter is decided on the way past it instead.
+    connect(EventosCampo::de(eTelefono), &EventosCampo::Exit, this, [this] {
+        const QRadioButton *marcado = rbCategoria[NumeroMarcado(rbCategoria, 5) - 1];
+        if (QApplication::focusWidget() == eSucursal && !marcado->isEnabled())
+            eIVAExit();
+    });
     connect(EventosCampo::de(eSucursal), &EventosCampo::Enter, this,
             [this] { eSucursal->setColor(FColorFoco); });
     connect(EventosCampo::de(eSucursal), &EventosCampo::Exit, this, &TfFacturacion::eSucursalExit);
@@ -503,8 +510,6 @@ void TfFacturacion::ePagoExit()
 // The card fields only take part for a card payment.
 void TfFacturacion::eTarjetaEnter()
 {
-    if (FFormaPago == 3)
-        return;
-    QChar enter(Enter);
-    TeclaComun(enter);
+    if (FFormaPago != 3)
+        PasarDeLargo();
 }

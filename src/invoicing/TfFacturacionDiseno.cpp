@@ -43,14 +43,14 @@ void TfFacturacion::CrearEncabezado()
 {
     Etiqueta(Panel1, QStringLiteral("Cliente:"), 4, 14, 52);
     eRazonSocial = Texto(Panel1, "eRazonSocial", 58, 12, 275);
-    Etiqueta(Panel1, QStringLiteral("Direccion:"), 4, 48, 54);
+    Etiqueta(Panel1, QStringLiteral("Direccion:"), 2, 48, 56);
     eDireccion = Texto(Panel1, "eDireccion", 58, 46, 275);
     Etiqueta(Panel1, QStringLiteral("CUIT:"), 4, 80, 52);
     eCUIT = Texto(Panel1, "eCUIT", 58, 78, 101);
     Etiqueta(Panel1, QStringLiteral("Telefono:"), 170, 80, 54);
     eTelefono = Texto(Panel1, "eTelefono", 226, 78, 107);
 
-    eIVA = Ubicar(new QGroupBox(QStringLiteral("IVA"), Panel1), 350, 0, 358, 42);
+    eIVA = Ubicar(new QGroupBox(QStringLiteral("IVA"), Panel1), 340, 0, 370, 42);
     eIVA->setObjectName(QStringLiteral("eIVA"));
     eIVA->setAutoFillBackground(true);
     Botones(eIVA, {"Inscripto", "No Inscrip.", "C.Final", "Exento", "Monotributo"}, rbCategoria,
@@ -67,9 +67,9 @@ void TfFacturacion::CrearEncabezado()
     eFecha = Ubicar(new FechaEdit(Panel1), 350, 78, 100, 21);
     eFecha->setObjectName(QStringLiteral("eFecha"));
     eFecha->setColor(FondoPaneles());
-    Etiqueta(Panel1, QStringLiteral("Desc.%:"), 456, 80, 42);
+    Etiqueta(Panel1, QStringLiteral("Desc.%:"), 453, 80, 46);
     eDescuento = Numero(Panel1, "eDescuento", NumeroEdit::Formato::Decimal, 500, 78, 40);
-    Etiqueta(Panel1, QStringLiteral("Vend.:"), 546, 80, 34);
+    Etiqueta(Panel1, QStringLiteral("Vend.:"), 543, 80, 37);
     eVendedor = Texto(Panel1, "eVendedor", 580, 78, 106);
 }
 

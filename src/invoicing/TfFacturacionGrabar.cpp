@@ -71,9 +71,16 @@ bool TfFacturacion::GrabarComprobante()
     try {
         resultado = GrabadorComprobante(*mFacturacion).grabar(DatosParaGrabar());
     } catch (const ErrorGrabacion &error) {
-        // Rolled back: the voucher stays on screen, FIdCuenta as before.
-        Mensaje(error.mensaje());
-        FlatButton1->setFocus();
+        // Rolled back: the voucher stays on screen, FIdCuenta as before, with the
+        // focus where it can be mended.
+        Mensaje(error.mensaje() + QStringLiteral("\n") + error.detalle());
+        if (error.fila() > 0) {
+            LineasFac->setFocus();
+            LineasFac->setRow(error.fila());
+            LineasFac->setCol(0);
+        } else {
+            FlatButton1->setFocus();
+        }
         return false;
     }
     if (!resultado.grabado) {

@@ -73,11 +73,40 @@ void Botones(QGroupBox *grupo, std::initializer_list<const char *> titulos, QRad
         disposicion->setContentsMargins(6, 2, 4, 2);
         disposicion->setSpacing(2);
     }
+    QList<QRadioButton *> botones;
     for (const char *titulo : titulos) {
         auto *boton = new QRadioButton(QString::fromLatin1(titulo), grupo);
         boton->setFocusPolicy(Qt::StrongFocus);
+        // Readable when disabled, also on the focus and new-customer colours.
+        QPalette paleta = boton->palette();
+        paleta.setColor(QPalette::Disabled, QPalette::WindowText, QColor(48, 48, 48));
+        paleta.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(48, 48, 48));
+        boton->setPalette(paleta);
         disposicion->addWidget(boton);
+        botones << boton;
         *destino++ = boton;
+    }
+    if (orientacion == Qt::Horizontal)
+        AjustarLetra(grupo, botones);
+}
+
+void AjustarLetra(QGroupBox *grupo, const QList<QRadioButton *> &botones)
+{
+    const QMargins margenes = grupo->layout()->contentsMargins();
+    const int disponible = grupo->contentsRect().width() - margenes.left() - margenes.right() -
+                           grupo->layout()->spacing() * static_cast<int>(botones.size() - 1);
+    QFont letra = grupo->font();
+    auto necesario = [&botones] {
+        int ancho = 0;
+        for (const QRadioButton *boton : botones)
+            ancho += boton->sizeHint().width();
+        return ancho;
+    };
+    // Half a point at a time, down to 6 points: the smallest that still reads at the counter.
+    while (necesario() > disponible && letra.pointSizeF() > 6) {
+        letra.setPointSizeF(letra.pointSizeF() - 0.5);
+        for (QRadioButton *boton : botones)
+            boton->setFont(letra);
     }
 }
 

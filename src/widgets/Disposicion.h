@@ -3,6 +3,7 @@
 #include "NumeroEdit.h"
 
 #include <initializer_list>
+#include <QList>
 #include <QString>
 
 class FlatEdit;
@@ -36,7 +37,10 @@ NumeroEdit *Numero(QWidget *padre, const char *nombre, NumeroEdit::Formato forma
 // A right-aligned totals panel in the fixed-pitch font.
 FlatPanel *Total(QWidget *padre, const char *nombre, int x, int y);
 // A row of radio buttons in a group; only the checked one takes the focus order.
+// A row laid out across the group takes a smaller letter where the captions would not fit otherwise.
 void Botones(QGroupBox *grupo, std::initializer_list<const char *> titulos, QRadioButton **destino,
              Qt::Orientation orientacion);
+// The buttons' letter made smaller until their captions fit the group side by side.
+void AjustarLetra(QGroupBox *grupo, const QList<QRadioButton *> &botones);
 
 } // namespace Disposicion

@@ -61,12 +61,18 @@ bool moverEnGrupo(QRadioButton *boton, int tecla)
     return true;
 }
 
+QString NoSeImprimio(const QString &numeroConLetra, const QString &motivo)
+{
+    return QStringLiteral("Factura ") + numeroConLetra + QStringLiteral(" grabada. No se pudo imprimir: ") +
+           motivo;
+}
+
 } // namespace
 
 VentanaComprobante::VentanaComprobante(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), FTitulo(new TitleBand(QString(), this))
 {
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+    setWindowTitle(Aplicacion::titulo());
     connect(FTitulo->addCloseButton(), &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -166,7 +172,7 @@ void VentanaComprobante::LimpiarEncabezado()
 void VentanaComprobante::CrearTipoYLetra(QWidget *encabezado)
 {
     using Disposicion::Ubicar;
-    eTipoComprobante = Ubicar(new FlatPanel(QStringLiteral("Factura"), encabezado), 350, 46, 130, 21);
+    eTipoComprobante = Ubicar(new FlatPanel(QStringLiteral("Factura"), encabezado), 350, 46, 124, 21);
     eTipoComprobante->setObjectName(QStringLiteral("eTipoComprobante"));
     QFont negrita = eTipoComprobante->font();
     negrita.setBold(true);
@@ -177,10 +183,10 @@ void VentanaComprobante::CrearTipoYLetra(QWidget *encabezado)
     eTipoComprobante->setPalette(navy);
 
     // The letter is only shown: its buttons never take the focus.
-    eTipo = Ubicar(new FlatPanel(QString(), encabezado), 486, 46, 58, 21);
+    eTipo = Ubicar(new FlatPanel(QString(), encabezado), 478, 46, 70, 21);
     eTipo->setObjectName(QStringLiteral("eTipo"));
-    eTipoA = Ubicar(new QRadioButton(QStringLiteral("A"), eTipo), 4, 2, 26, 17);
-    eTipoB = Ubicar(new QRadioButton(QStringLiteral("B"), eTipo), 31, 2, 26, 17);
+    eTipoA = Ubicar(new QRadioButton(QStringLiteral("A"), eTipo), 1, 2, 34, 17);
+    eTipoB = Ubicar(new QRadioButton(QStringLiteral("B"), eTipo), 35, 2, 34, 17);
     for (QRadioButton *letra : {eTipoA, eTipoB})
         letra->setFocusPolicy(Qt::NoFocus);
     eTipo->setEnabled(false);
@@ -256,8 +262,14 @@ void VentanaComprobante::PasarAlSiguiente()
     focusNextPrevChild(true);
 }
 
+void VentanaComprobante::PasarDeLargo()
+{
+    focusNextPrevChild(!FHaciaAtras);
+}
+
 bool VentanaComprobante::focusNextPrevChild(bool next)
 {
+    FHaciaAtras = !next;
     QWidget *actual = QApplication::focusWidget();
     if (!actual || actual->window() != this)
         return QWidget::focusNextPrevChild(next);
@@ -279,18 +291,19 @@ QWidget *VentanaComprobante::CampoSiguiente(QWidget *desde, bool adelante) const
 }
 
 // Disabled and hidden fields are passed over, and of a group of radio buttons only
-// the checked one takes part, once.
+// the checked one takes part, once. The platform keeps only the last focused button
+// of a group in its tab chain; the field order goes by the checked one instead, so
+// a group is reached whatever button had the focus on an earlier voucher.
 bool VentanaComprobante::TomaParteDelOrden(QWidget *campo, QWidget *desde) const
 {
-    if (campo->window() != this || !(campo->focusPolicy() & Qt::TabFocus) || !campo->isEnabled() ||
-        !campo->isVisibleTo(this) || campo->focusProxy())
+    if (campo->window() != this || !campo->isEnabled() || !campo->isVisibleTo(this) || campo->focusProxy())
         return false;
     if (const auto *boton = qobject_cast<QRadioButton *>(campo)) {
         const bool mismoGrupo =
             qobject_cast<QRadioButton *>(desde) && desde->parentWidget() == boton->parentWidget();
-        return boton->isChecked() && !mismoGrupo;
+        return boton->focusPolicy() != Qt::NoFocus && boton->isChecked() && !mismoGrupo;
     }
-    return true;
+    return (campo->focusPolicy() & Qt::TabFocus) != 0;
 }
 
 void VentanaComprobante::PintarEncabezado(const QColor &normal, const QColor &foco)
@@ -299,6 +312,10 @@ void VentanaComprobante::PintarEncabezado(const QColor &normal, const QColor &fo
         campo->setColors(normal, foco);
     eTipo->setColor(normal);
     eTipoComprobante->setColor(normal);
+    // The navy caption on the new customer's teal would hardly read: white there.
+    QPalette tipo = eTipoComprobante->palette();
+    tipo.setColor(QPalette::WindowText, normal.lightness() < 128 ? QColor(Qt::white) : QColor(0, 0, 128));
+    eTipoComprobante->setPalette(tipo);
     PintarFondo(eIVA, normal);
     eDescuento->setColor(normal);
 }
@@ -395,10 +412,10 @@ void VentanaComprobante::OfrecerImpresion(const QString &numeroConLetra)
         for (int copia = 0; copia < 2; ++copia)
             ImprimirComprobante(impresion);
     } catch (const ErrorImpresora &error) {
-        // Stored already: the operator learns why nothing (more) was printed, and the
-        // window is cleared so that the voucher cannot be stored twice.
-        Mensaje(error.mensaje());
+        // Stored already: the operator learns that it was and why nothing (more) was
+        // printed, and the window is cleared so that the voucher cannot be stored twice.
+        Mensaje(NoSeImprimio(numeroConLetra, error.mensaje()));
     } catch (const ErrorConversion &error) {
-        Mensaje(QString::fromUtf8(error.what()));
+        Mensaje(NoSeImprimio(numeroConLetra, QString::fromUtf8(error.what())));
     }
 }

@@ -122,6 +122,8 @@ protected:
     // The status line along the bottom edge, with the keys both windows answer.
     QLabel *CrearLineaDeEstado(QWidget *padre, int y, int ancho);
     void PasarAlSiguiente();
+    // A field that takes no part at the moment hands the focus on in the direction it came from.
+    void PasarDeLargo();
 
     int Modal(QDialog *dialogo);
     void Mensaje(const QString &texto);
@@ -140,6 +142,8 @@ private:
 
     TitleBand *FTitulo;
     bool FMostrada = false;
+    // Whether the last move through the field order went backwards (Shift+Tab).
+    bool FHaciaAtras = false;
 };
 
 template <class Accion> void VentanaComprobante::Atrapar(Accion &&accion)
