@@ -323,6 +323,13 @@ void TestAnnulmentSave::valoresDeReimpresion_data()
         << "12" << 1
         << QStringList{"0|100|CLAVO 2 PULGADAS|0|5,00", "3|2001|ARANDELA PLANA|3,33333333333333|10,00"}
         << "23,00";
+    // A free-text line and a line whose article is gone are reprinted as a free-text line is printed.
+    QTest::newRow("lineas sin articulo")
+        << qint64(21) << 2 << 60 << ""
+        << "12" << 1
+        << QStringList{"1|999999|ARTICULO DADO DE BAJA|13|13,00", "1|999999|FLETE A DOMICILIO|15|15,00",
+                       "2|1001|TORNILLO 3/8|10|20,00"}
+        << "48,00";
 }
 
 void TestAnnulmentSave::valoresDeReimpresion()
@@ -345,6 +352,17 @@ void TestAnnulmentSave::valoresDeReimpresion()
     db().exec(QStringLiteral(
         "insert into ARTICULOSMOVIMIENTOS (ID, IDARTICULO, IDCUENTASMOVIMIENTOS, FECHA, "
         "CANTIDAD, DETALLE, COSTO) values (21, 3, 20, '2026-03-14', -3, 'ARANDELA PLANA', 10)"));
+    db().exec(
+        QStringLiteral("insert into CUENTASMOVIMIENTOS (IDCUENTASMOVIMIENTOS, IDCTA, NUMERO, FECHA, CODIGO, "
+                       "IMPORTE, BONIFICACION, RECARGO, IVA1, CANCELADA, IDVENDEDOR) values (21, 6, "
+                       "'0001-00000021', '2026-03-14', 0, 48, 0, 0, 10.08, 0, 3)"));
+    for (const char *linea : {"(30, 1, 21, '2026-03-14', -2, 'TORNILLO 3/8', 20)",
+                              "(31, 0, 21, '2026-03-14', -1, 'FLETE A DOMICILIO', 15)",
+                              "(32, 77, 21, '2026-03-14', -1, 'ARTICULO DADO DE BAJA', 13)"})
+        db().exec(
+            QStringLiteral("insert into ARTICULOSMOVIMIENTOS (ID, IDARTICULO, IDCUENTASMOVIMIENTOS, FECHA, "
+                           "CANTIDAD, DETALLE, COSTO) values %1")
+                .arg(QLatin1String(linea)));
     PedidoAnulacion pedido;
     pedido.idComprobante = factura;
     pedido.operacion = PedidoAnulacion::AnulacionYReemision;
