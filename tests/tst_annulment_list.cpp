@@ -308,20 +308,30 @@ void TestAnnulmentList::filtroPorTeclas()
 
 void TestAnnulmentList::lineasSiguenAlCursor()
 {
-    // A line whose article is gone is not listed.
-    m_prueba->db.exec(
-        QStringLiteral("insert into ARTICULOSMOVIMIENTOS (ID, IDARTICULO, IDCUENTASMOVIMIENTOS, FECHA, "
-                       "CANTIDAD, DETALLE, COSTO) values (50, 77, 2, '2026-03-12', -2, 'SIN ARTICULO', 8)"));
+    // Besides its article line, invoice 8 holds a free-text line (article 0) and a line
+    // whose article is gone: all are listed, the two without article under the free-text code.
+    for (const char *linea : {"(50, 0, 2, '2026-03-12', -1, 'FLETE A DOMICILIO', 15)",
+                              "(51, 77, 2, '2026-03-12', -2, 'SIN ARTICULO', 8)"})
+        m_prueba->db.exec(
+            QStringLiteral("insert into ARTICULOSMOVIMIENTOS (ID, IDARTICULO, IDCUENTASMOVIMIENTOS, "
+                           "FECHA, CANTIDAD, DETALLE, COSTO) values %1")
+                .arg(QLatin1String(linea)));
     TfFacturacion *w = mostrar();
     const Dataset &lineas = mFacturacion->qMovFac;
     QVERIFY(m_prueba->irAFactura(QStringLiteral("0001-00000007")));
     QCOMPARE(lineas.count(), 3);
     QVERIFY(m_prueba->irAFactura(QStringLiteral("0001-00000008")));
-    QCOMPARE(lineas.count(), 1);
-    QCOMPARE(w->DBGrid2->model()->index(0, 0).data().toString(), QStringLiteral("b20"));
-    QCOMPARE(w->DBGrid2->model()->index(0, 1).data().toString(), QStringLiteral("BROCHA ANCHA"));
-    QCOMPARE(w->DBGrid2->model()->index(0, 2).data().toString(), QStringLiteral("-1"));
-    QCOMPARE(w->DBGrid2->model()->index(0, 3).data().toString(), QStringLiteral("30,00"));
+    QCOMPARE(lineas.count(), 3);
+    QStringList filas;
+    const QAbstractItemModel *grilla = w->DBGrid2->model();
+    for (int fila = 0; fila < grilla->rowCount(); ++fila) {
+        QStringList celdas;
+        for (int columna = 0; columna < 4; ++columna)
+            celdas << grilla->index(fila, columna).data().toString();
+        filas << celdas.join(QLatin1Char('|'));
+    }
+    QCOMPARE(filas, (QStringList{"b20|BROCHA ANCHA|-1|30,00", "999999|FLETE A DOMICILIO|-1|15,00",
+                                 "999999|SIN ARTICULO|-2|8,00"}));
     // Moving the cursor picks nothing.
     QCOMPARE(w->FIdComprobante, qint64(0));
 }

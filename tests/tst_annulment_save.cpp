@@ -34,8 +34,8 @@ private slots:
     void falloDeUnPaso();
     void facturaYaNoVigente_data();
     void facturaYaNoVigente();
-    void numeroYaEmitido_data();
-    void numeroYaEmitido();
+    void numeroDeReemision_data();
+    void numeroDeReemision();
     void reemisionTrasFiltro();
     void facturaDelOtroPrograma();
 
@@ -324,6 +324,13 @@ void TestAnnulmentSave::valoresDeReimpresion_data()
         << "12" << 1
         << QStringList{"0|100|CLAVO 2 PULGADAS|0|5,00", "3|2001|ARANDELA PLANA|3,33333333333333|10,00"}
         << "23,00";
+    // A free-text line and a line whose article is gone are reprinted as a free-text line is printed.
+    QTest::newRow("lineas sin articulo")
+        << qint64(21) << 2 << 60 << ""
+        << "12" << 1
+        << QStringList{"1|999999|ARTICULO DADO DE BAJA|13|13,00", "1|999999|FLETE A DOMICILIO|15|15,00",
+                       "2|1001|TORNILLO 3/8|10|20,00"}
+        << "48,00";
 }
 
 void TestAnnulmentSave::valoresDeReimpresion()
@@ -346,6 +353,17 @@ void TestAnnulmentSave::valoresDeReimpresion()
     db().exec(QStringLiteral(
         "insert into ARTICULOSMOVIMIENTOS (ID, IDARTICULO, IDCUENTASMOVIMIENTOS, FECHA, "
         "CANTIDAD, DETALLE, COSTO) values (21, 3, 20, '2026-03-14', -3, 'ARANDELA PLANA', 10)"));
+    db().exec(
+        QStringLiteral("insert into CUENTASMOVIMIENTOS (IDCUENTASMOVIMIENTOS, IDCTA, NUMERO, FECHA, CODIGO, "
+                       "IMPORTE, BONIFICACION, RECARGO, IVA1, CANCELADA, IDVENDEDOR) values (21, 6, "
+                       "'0001-00000021', '2026-03-14', 0, 48, 0, 0, 10.08, 0, 3)"));
+    for (const char *linea : {"(30, 1, 21, '2026-03-14', -2, 'TORNILLO 3/8', 20)",
+                              "(31, 0, 21, '2026-03-14', -1, 'FLETE A DOMICILIO', 15)",
+                              "(32, 77, 21, '2026-03-14', -1, 'ARTICULO DADO DE BAJA', 13)"})
+        db().exec(
+            QStringLiteral("insert into ARTICULOSMOVIMIENTOS (ID, IDARTICULO, IDCUENTASMOVIMIENTOS, FECHA, "
+                           "CANTIDAD, DETALLE, COSTO) values %1")
+                .arg(QLatin1String(linea)));
     PedidoAnulacion pedido;
     pedido.idComprobante = factura;
     pedido.operacion = PedidoAnulacion::AnulacionYReemision;
@@ -456,25 +474,35 @@ void TestAnnulmentSave::facturaYaNoVigente()
     QVERIFY(!mFacturacion->Base.inTransaction());
 }
 
-void TestAnnulmentSave::numeroYaEmitido_data()
+// The reissue number is the operator's, below the counter too; it is refused only
+// when another station issued since it was proposed and it is not above the counter
+// now, and then the window keeps the operation with the next free number.
+void TestAnnulmentSave::numeroDeReemision_data()
 {
     QTest::addColumn<int>("sucursal");
-    QTest::addColumn<int>("numero");
+    QTest::addColumn<int>("numero"); // typed over the proposal of 42; 0 keeps it
+    QTest::addColumn<bool>("otraEstacion");
     QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<int>("grabado"); // the number the reissue is stored under; 0 none
+    QTest::newRow("por debajo del contador") << 1 << 30 << false << QString() << 30;
     // Another station stored A 0001-00000042 after the window proposed it.
-    QTest::newRow("por otra estacion")
-        << 1 << 0 << "El numero A 0001-00000042 ya fue emitido. Se propone el 0001-00000043.";
-    QTest::newRow("por debajo del contador")
-        << 1 << 30 << "El numero A 0001-00000030 ya fue emitido. Se propone el 0001-00000042.";
+    QTest::newRow("otra estacion emitio") << 1 << 0 << true
+                                          << "El numero A 0001-00000042 no se grabo: otra estacion emitio "
+                                             "hasta el A 0001-00000042. Se propone el "
+                                             "0001-00000043."
+                                          << 43;
+    QTest::newRow("otra estacion, numero por encima") << 1 << 50 << true << QString() << 50;
     // Branch 100 of letter A reads the counter of letter B, branch 0.
-    QTest::newRow("sucursal sin contador propio") << 100 << 0 << "Error al Grabar NroFactura";
+    QTest::newRow("sucursal sin contador propio") << 100 << 0 << false << "Error al Grabar NroFactura" << 0;
 }
 
-void TestAnnulmentSave::numeroYaEmitido()
+void TestAnnulmentSave::numeroDeReemision()
 {
     QFETCH(int, sucursal);
     QFETCH(int, numero);
+    QFETCH(bool, otraEstacion);
     QFETCH(QString, mensaje);
+    QFETCH(int, grabado);
     db().exec(QStringLiteral("insert into CODIGOS (ID, VALOR) values (200, 5)"));
     MessageBoxWatcher cajas;
     TfFacturacion *w = mostrar();
@@ -486,7 +514,7 @@ void TestAnnulmentSave::numeroYaEmitido()
         P::escribir(QString::number(numero));
     }
     QVERIFY(m_prueba->elegirFactura(QStringLiteral("0001-00000007")));
-    if (sucursal == 1 && numero == 0) {
+    if (otraEstacion) {
         const std::unique_ptr<TmFacturacion> otra = db().connect();
         DatosComprobante comprobante;
         comprobante.idCuenta = 2;
@@ -498,17 +526,53 @@ void TestAnnulmentSave::numeroYaEmitido()
         mFacturacion = m_prueba->datos.get();
     }
     const QStringList antes = estado();
-    bool dialogo = false;
-    P::alAbrir(FGrabando, [&dialogo] {
-        dialogo = true;
-        FGrabando->done(-1);
-    });
+    QString mostrado;
+    const auto alConfirmar = [&mostrado] {
+        P::alAbrir(FGrabando, [&mostrado] {
+            mostrado = FGrabando->FlatPanel1->text();
+            FGrabando->done(-1);
+        });
+    };
+    alConfirmar();
     P::enter();
     m_prueba->esperarVentana();
-    QCOMPARE(cajas.texts(), QStringList{mensaje});
-    QCOMPARE(estado(), antes);
-    QVERIFY(!dialogo);
-    QVERIFY(!mFacturacion->Base.inTransaction());
+    if (!mensaje.isEmpty()) {
+        QCOMPARE(cajas.texts(), QStringList{mensaje});
+        QCOMPARE(estado(), antes);
+        QVERIFY(mostrado.isEmpty());
+        QVERIFY(!mFacturacion->Base.inTransaction());
+    }
+    if (otraEstacion && !mensaje.isEmpty()) {
+        // Refused: the picked invoice, the operation and the reissue stay, with the next free number.
+        QCOMPARE(w->FIdComprobante, qint64(1));
+        QCOMPARE(w->anulaNro->text(), QStringLiteral("0001-00000007"));
+        QVERIFY(w->rb2->isChecked());
+        QCOMPARE(w->FOperacion, 2);
+        QVERIFY(w->xA->isChecked());
+        QCOMPARE(w->xSucursal->valorEntero(), 1);
+        QCOMPARE(w->xNroFactura->valorEntero(), 43);
+        QVERIFY(w->bClose1->hasFocus());
+        cajas.clear();
+        alConfirmar();
+        P::enter();
+        m_prueba->esperarVentana();
+    }
+    if (grabado == 0)
+        return;
+    QVERIFY2(cajas.texts().isEmpty(), qPrintable(cajas.texts().join(QLatin1Char('|'))));
+    const QString nuevo = Comprobante::NumeroAlmacenado(1, grabado);
+    QCOMPARE(mostrado, QStringLiteral("A ") + nuevo);
+    QCOMPARE(
+        entero(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '%1' and IDCTA = 1 "
+                              "and CANCELADA = 0")
+                   .arg(nuevo)),
+        1);
+    QCOMPARE(
+        entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 1")),
+        11);
+    // The counter follows the reissue, down too.
+    QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = 101")), grabado);
+    QCOMPARE(w->FIdComprobante, qint64(0));
 }
 
 void TestAnnulmentSave::reemisionTrasFiltro()

@@ -55,13 +55,18 @@ private slots:
     void abandonaNoImprime();
     void notaDeCreditoNoSeOfrece();
     void fallaQueConservaElComprobante();
-    void numeroTomadoPorOtraEstacion();
     void fallaDeUnaLinea();
+    void reglaDelNumero_data();
+    void reglaDelNumero();
     void fallaDeImpresoraTrasGrabar();
 
 private:
     // A complete invoice for a new customer: letter B, branch 1, number 42, two lines.
     TfFacturacion *comprobanteCompleto();
+    // Name, lines and totals of that invoice, in the window as it is.
+    static void llenarComprobante(TfFacturacion *v);
+    // Branch 1 typed and left with Enter: the number proposed from counter B 0001.
+    static void proponerNumero(TfFacturacion *v);
     // Presses "Confirma" and answers the print confirmation with the given result.
     void confirmar(int respuestaImpresion = 1);
     int cuenta(const QString &sql) const { return m_prueba->db.scalar(sql).toInt(); }
@@ -89,11 +94,18 @@ void TestConfirmar::cleanup()
 TfFacturacion *TestConfirmar::comprobanteCompleto()
 {
     TfFacturacion *v = m_prueba->mostrar();
+    llenarComprobante(v);
+    proponerNumero(v);
+    if (v->eNroFactura->valorEntero() != 42)
+        qWarning("Proposed %lld instead of 42", v->eNroFactura->valorEntero());
+    return v;
+}
+
+void TestConfirmar::llenarComprobante(TfFacturacion *v)
+{
     v->eRazonSocial->setText(QStringLiteral("CLIENTE NUEVO"));
     v->FCategoriaIVA = 3;
     v->FLetra = Comprobante::LetraB;
-    v->eSucursal->setValue(1);
-    v->eNroFactura->setValue(42);
     const QStringList filas[] = {{QStringLiteral("    3"), QStringLiteral("1001"),
                                   QStringLiteral("TORNILLO 3/8"), QStringLiteral("     12,10"),
                                   QStringLiteral(" 0,00"), QStringLiteral("     12,10"),
@@ -106,7 +118,14 @@ TfFacturacion *TestConfirmar::comprobanteCompleto()
             v->LineasFac->setCells(col, row, filas[row - 1][col]);
     v->PSubTotal->setText(QStringLiteral("46,30"));
     v->CalcularTotales();
-    return v;
+}
+
+void TestConfirmar::proponerNumero(TfFacturacion *v)
+{
+    v->eSucursal->setFocus();
+    v->eSucursal->selectAll();
+    VentanaDePrueba::escribir(QStringLiteral("1"));
+    VentanaDePrueba::enter();
 }
 
 void TestConfirmar::confirmar(int respuestaImpresion)
@@ -201,25 +220,95 @@ void TestConfirmar::fallaQueConservaElComprobante()
     QCOMPARE(m_trabajos.comenzados, 2);
 }
 
-void TestConfirmar::numeroTomadoPorOtraEstacion()
+// Vouchers in a row in one window. The number is the operator's, below the counter
+// too; it is refused only when another station issued since it was proposed and it
+// is not above the counter now, and then the voucher stays with the next free number.
+void TestConfirmar::reglaDelNumero_data()
 {
-    MessageBoxWatcher cajas;
-    TfFacturacion *v = comprobanteCompleto();
-    // Another station issues B 0001-00000042 after this one proposed it.
-    m_prueba->db.exec(QStringLiteral("update CODIGOS set VALOR = 42 where ID = 201"));
-    confirmar();
-    QTRY_COMPARE(cajas.texts().size(), 1);
-    QVERIFY2(cajas.texts().first().contains(QStringLiteral("B 0001-00000042")),
-             qPrintable(cajas.texts().first()));
-    QCOMPARE(v->eNroFactura->valorEntero(), 43);
-    QCOMPARE(v->eRazonSocial->text(), QStringLiteral("CLIENTE NUEVO"));
-    QCOMPARE(cuenta(QStringLiteral("select count(*) from CUENTAS where RAZONSOCIAL = 'CLIENTE NUEVO'")), 0);
+    QTest::addColumn<bool>("porSucursal");     // the number proposed by leaving the branch
+    QTest::addColumn<QList<int>>("tecleados"); // per voucher; 0 keeps the proposal
+    QTest::addColumn<QList<int>>("propuestos");
+    QTest::addColumn<int>("otraEstacion"); // B 0001 issued elsewhere after the first proposal; 0 none
+    QTest::addColumn<QString>("rechazo");  // of the first voucher's first "Confirma"
+    QTest::addColumn<int>("reintento");    // typed before confirming again; 0 keeps the proposal
+    QTest::addColumn<QList<int>>("grabados");
+    QTest::newRow("error de tipeo y arreglo") << true << QList<int>{4200, 43, 0} << QList<int>{42, 4201, 44}
+                                              << 0 << QString() << 0 << QList<int>{4200, 43, 44};
+    QTest::newRow("otra estacion en el medio")
+        << true << QList<int>{0, 0} << QList<int>{42, 44} << 42
+        << "El numero B 0001-00000042 no se grabo: otra estacion emitio hasta el B 0001-00000042. Se "
+           "propone el 0001-00000043."
+        << 0 << QList<int>{43, 44};
+    QTest::newRow("otra estacion, numero por debajo")
+        << true << QList<int>{30} << QList<int>{42} << 45
+        << "El numero B 0001-00000030 no se grabo: otra estacion emitio hasta el B 0001-00000045. Se "
+           "propone el 0001-00000046."
+        << 0 << QList<int>{46};
+    QTest::newRow("otra estacion, numero por encima")
+        << true << QList<int>{50} << QList<int>{42} << 42 << QString() << 0 << QList<int>{50};
+    // Typed without a proposal: the refusal proposes, and the number typed again is the operator's.
+    QTest::newRow("sin propuesta, por debajo")
+        << false << QList<int>{30} << QList<int>{0} << 0
+        << "El numero B 0001-00000030 no se grabo: no sigue al ultimo emitido, el B 0001-00000041, y no "
+           "fue propuesto en esta ventana. Se propone el 0001-00000042."
+        << 30 << QList<int>{30};
+}
 
-    cajas.clear();
-    confirmar();
-    QCOMPARE(cajas.texts(), QStringList());
-    QCOMPARE(m_numeroMostrado, QStringLiteral("B 0001-00000043"));
-    QCOMPARE(cuenta(QStringLiteral("select VALOR from CODIGOS where ID = 201")), 43);
+void TestConfirmar::reglaDelNumero()
+{
+    QFETCH(bool, porSucursal);
+    QFETCH(QList<int>, tecleados);
+    QFETCH(QList<int>, propuestos);
+    QFETCH(int, otraEstacion);
+    QFETCH(QString, rechazo);
+    QFETCH(int, reintento);
+    QFETCH(QList<int>, grabados);
+    MessageBoxWatcher cajas;
+    TfFacturacion *v = m_prueba->mostrar();
+    for (qsizetype i = 0; i < tecleados.size(); ++i) {
+        llenarComprobante(v);
+        if (porSucursal)
+            proponerNumero(v);
+        else
+            QTest::mouseClick(v->eNroFactura, Qt::LeftButton);
+        QCOMPARE(v->eNroFactura->valorEntero(), propuestos[i]);
+        if (i == 0 && otraEstacion != 0)
+            m_prueba->db.exec(
+                QStringLiteral("update CODIGOS set VALOR = %1 where ID = 201").arg(otraEstacion));
+        if (tecleados[i] != 0) {
+            v->eNroFactura->setFocus();
+            v->eNroFactura->selectAll();
+            VentanaDePrueba::escribir(QString::number(tecleados[i]));
+        }
+        confirmar();
+        if (i == 0 && !rechazo.isEmpty()) {
+            QTRY_COMPARE(cajas.texts(), QStringList{rechazo});
+            m_prueba->esperarVentana();
+            // Nothing stored; the voucher stays with the next free number.
+            QCOMPARE(v->eNroFactura->valorEntero(), (otraEstacion ? otraEstacion : 41) + 1);
+            QCOMPARE(v->eRazonSocial->text(), QStringLiteral("CLIENTE NUEVO"));
+            QCOMPARE(v->LineasFac->Cells(1, 1), QStringLiteral("1001"));
+            QCOMPARE(
+                cuenta(QStringLiteral("select count(*) from CUENTAS where RAZONSOCIAL = 'CLIENTE NUEVO'")),
+                0);
+            cajas.clear();
+            if (reintento != 0) {
+                v->eNroFactura->setFocus();
+                v->eNroFactura->selectAll();
+                VentanaDePrueba::escribir(QString::number(reintento));
+            }
+            confirmar();
+        }
+        QVERIFY2(cajas.texts().isEmpty(), qPrintable(cajas.texts().join(QLatin1Char('|'))));
+        const QString numero = Comprobante::NumeroAlmacenado(1, grabados[i]);
+        QCOMPARE(m_numeroMostrado, QStringLiteral("B ") + numero);
+        QCOMPARE(
+            cuenta(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '%1'").arg(numero)),
+            1);
+        // The counter follows the number stored, down too.
+        QCOMPARE(cuenta(QStringLiteral("select VALOR from CODIGOS where ID = 201")), grabados[i]);
+        QVERIFY(v->eRazonSocial->text().isEmpty());
+    }
 }
 
 // A line the database refuses: nothing is stored and the focus goes to that line, to mend it.

@@ -1,6 +1,7 @@
 // Storing a voucher in one transaction over the fixture database: the rows written,
 // a failure at each step leaving no trace, and two stations on one number counter.
 #include "Aplicacion.h"
+#include "Comprobante.h"
 #include "ErrorGrabacion.h"
 #include "GrabadorComprobante.h"
 #include "TestDatabase.h"
@@ -92,6 +93,8 @@ private slots:
     void fallaEnCadaPaso();
     void valoresRechazados_data();
     void valoresRechazados();
+    void reglaDelNumero_data();
+    void reglaDelNumero();
     void dosEstacionesMismoNumero();
     void esperaALaOtraEstacion_data();
     void esperaALaOtraEstacion();
@@ -467,32 +470,117 @@ void TestGrabarComprobante::valoresRechazados()
     verificarSinRastro(antes);
 }
 
+// The counter a window saw when it proposed the number decides: unchanged, the
+// typed number is stored whatever it is; moved (another station issued), only a
+// number above the counter now is.
+void TestGrabarComprobante::reglaDelNumero_data()
+{
+    QTest::addColumn<int>("sucursal");
+    QTest::addColumn<QVariantList>("visto"); // letter, branch, counter (-1: no row); empty: no proposal
+    QTest::addColumn<int>("contador");       // of A at the branch when saving; -1: no row
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("mensaje"); // empty: stored
+    const QString otra = QStringLiteral("El numero A %1 no se grabo: otra estacion emitio hasta el A %2. "
+                                        "Se propone el %3.");
+    const QString sinPropuesta = QStringLiteral(
+        "El numero A 0001-00000030 no se grabo: no sigue al ultimo emitido, el A 0001-00000041, "
+        "y no fue propuesto en esta ventana. Se propone el 0001-00000042.");
+    QTest::newRow("arreglo de un error de tipeo") << 1 << QVariantList{1, 1, 4200} << 4200 << 43 << QString();
+    QTest::newRow("otra estacion, numero por encima") << 1 << QVariantList{1, 1, 41} << 45 << 50 << QString();
+    QTest::newRow("otra estacion, numero alcanzado")
+        << 1 << QVariantList{1, 1, 41} << 42 << 42
+        << otra.arg(QStringLiteral("0001-00000042"), QStringLiteral("0001-00000042"),
+                    QStringLiteral("0001-00000043"));
+    QTest::newRow("otra estacion, numero por debajo")
+        << 1 << QVariantList{1, 1, 41} << 42 << 30
+        << otra.arg(QStringLiteral("0001-00000030"), QStringLiteral("0001-00000042"),
+                    QStringLiteral("0001-00000043"));
+    QTest::newRow("sin propuesta, por encima") << 1 << QVariantList{} << 41 << 42 << QString();
+    QTest::newRow("sin propuesta, por debajo") << 1 << QVariantList{} << 41 << 30 << sinPropuesta;
+    // A proposal of another counter says nothing about this one.
+    QTest::newRow("propuesta de otra sucursal") << 1 << QVariantList{1, 2, 41} << 41 << 30 << sinPropuesta;
+    QTest::newRow("propuesta de otra letra") << 1 << QVariantList{2, 1, 41} << 41 << 30 << sinPropuesta;
+    QTest::newRow("sin fila al proponer ni al grabar")
+        << 12 << QVariantList{1, 12, -1} << -1 << 5 << QString();
+    QTest::newRow("otra estacion creo la fila")
+        << 12 << QVariantList{1, 12, -1} << 7 << 5
+        << otra.arg(QStringLiteral("0012-00000005"), QStringLiteral("0012-00000007"),
+                    QStringLiteral("0012-00000008"));
+}
+
+void TestGrabarComprobante::reglaDelNumero()
+{
+    QFETCH(int, sucursal);
+    QFETCH(QVariantList, visto);
+    QFETCH(int, contador);
+    QFETCH(int, numero);
+    QFETCH(QString, mensaje);
+    const int clave = 100 + sucursal;
+    if (contador >= 0)
+        m_db->exec(QStringLiteral("update or insert into CODIGOS (ID, VALOR) values (%1, %2) matching (ID)")
+                       .arg(clave)
+                       .arg(contador));
+    DatosComprobante c = factura();
+    c.sucursal = sucursal;
+    c.numero = numero;
+    if (!visto.isEmpty())
+        c.contadorVisto =
+            ContadorVisto{visto[0].toInt(), visto[1].toLongLong(),
+                          visto[2].toInt() < 0 ? std::nullopt : std::optional<qint64>(visto[2].toLongLong())};
+    const QList<int> antes = cuentas();
+    const ResultadoGrabacion r = GrabadorComprobante(*m_datos).grabar(c);
+    QCOMPARE(r.mensaje, mensaje);
+    QCOMPARE(r.grabado, mensaje.isEmpty());
+    if (r.grabado) {
+        // Stored under the typed number, and the counter follows it, down too.
+        QCOMPARE(m_db->scalar(QStringLiteral("select NUMERO from CUENTASMOVIMIENTOS where "
+                                             "IDCUENTASMOVIMIENTOS = %1")
+                                  .arg(r.idComprobante))
+                     .toString(),
+                 Comprobante::NumeroAlmacenado(sucursal, numero));
+        QCOMPARE(m_datos->ValorCodigoEntero(clave), numero);
+        return;
+    }
+    verificarSinRastro(antes);
+    QCOMPARE(r.numeroSiguiente, contador + 1);
+    // The counter just read is what the window proposes from now on.
+    QCOMPARE(r.contador.letra, 1);
+    QCOMPARE(r.contador.sucursal, qint64(sucursal));
+    QCOMPARE(r.contador.valor, std::optional<qint64>(contador));
+    QVERIFY(!m_datos->Base.inTransaction());
+}
+
 void TestGrabarComprobante::dosEstacionesMismoNumero()
 {
     // Both stations proposed 42 from the counter's 41.
     const std::unique_ptr<TmFacturacion> otra = m_db->connect();
     GrabadorComprobante estacion1(*m_datos);
     GrabadorComprobante estacion2(*otra);
-    QVERIFY(estacion1.grabar(factura()).grabado);
+    DatosComprobante primera = factura();
+    primera.contadorVisto = ContadorVisto{1, 1, 41};
+    QVERIFY(estacion1.grabar(primera).grabado);
 
     const QList<int> antes = cuentas();
     DatosComprobante segunda = facturaClienteNuevo();
     segunda.letra = 1;
+    segunda.contadorVisto = ContadorVisto{1, 1, 41};
     const ResultadoGrabacion tomado = estacion2.grabar(segunda);
     QVERIFY(!tomado.grabado);
     QCOMPARE(tomado.numeroSiguiente, 43);
     QCOMPARE(tomado.mensaje,
-             QStringLiteral("El numero A 0001-00000042 ya fue emitido. Se propone el 0001-00000043."));
+             QStringLiteral("El numero A 0001-00000042 no se grabo: otra estacion emitio hasta "
+                            "el A 0001-00000042. Se propone el 0001-00000043."));
     verificarSinRastro(antes);
     QVERIFY(!otra->Base.inTransaction());
 
-    // A number typed below the counter is refused the same way.
+    // While the proposal is the one made before the other station issued, a lower number is refused too.
     segunda.numero = 7;
     const ResultadoGrabacion anterior = estacion2.grabar(segunda);
     QVERIFY(!anterior.grabado);
     QCOMPARE(anterior.numeroSiguiente, 43);
 
     segunda.numero = tomado.numeroSiguiente;
+    segunda.contadorVisto = tomado.contador;
     const ResultadoGrabacion r = estacion2.grabar(segunda);
     QVERIFY(r.grabado);
     QCOMPARE(m_db->scalar(QStringLiteral("select VALOR from CODIGOS where ID = 101")).toInt(), 43);
@@ -541,8 +629,9 @@ void TestGrabarComprobante::esperaALaOtraEstacion()
     const bool ok = listo.get();
     ResultadoGrabacion r;
     if (ok) {
-        GrabadorComprobante grabador(*m_datos);
-        r = grabador.grabar(factura());
+        DatosComprobante c = factura();
+        c.contadorVisto = ContadorVisto{1, 1, 41};
+        r = GrabadorComprobante(*m_datos).grabar(c);
     }
     otra.join();
     QVERIFY(ok);

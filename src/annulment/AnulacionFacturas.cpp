@@ -70,12 +70,13 @@ std::optional<Reemision> AnulacionFacturas::Grabar(const PedidoAnulacion &pedido
         // Rolled back: another station may have issued the number meanwhile.
         std::optional<NumeroOcupado> ocupado;
         try {
-            ocupado = m_guardia.TomadoMientras(pedido.letra, pedido.sucursal, pedido.numero);
+            ocupado =
+                m_guardia.TomadoMientras(pedido.letra, pedido.sucursal, pedido.numero, pedido.contadorVisto);
         } catch (const DbError &) {
             throw error;
         }
         if (ocupado)
-            throw ErrorAnulacion(ocupado->mensaje);
+            throw NumeroRechazado(*ocupado);
         throw;
     }
 }
@@ -198,12 +199,12 @@ void AnulacionFacturas::ReservarNumero(const PedidoAnulacion &pedido)
 {
     std::optional<NumeroOcupado> ocupado;
     try {
-        ocupado = m_guardia.Reservar(pedido.letra, pedido.sucursal, pedido.numero);
+        ocupado = m_guardia.Reservar(pedido.letra, pedido.sucursal, pedido.numero, pedido.contadorVisto);
     } catch (const DbError &) {
         throw ErrorAnulacion(ErrorNumero, true);
     }
     if (ocupado)
-        throw ErrorAnulacion(ocupado->mensaje);
+        throw NumeroRechazado(*ocupado);
 }
 
 void AnulacionFacturas::GrabarContador(const PedidoAnulacion &pedido)

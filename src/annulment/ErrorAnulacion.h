@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GuardiaNumero.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -15,4 +17,16 @@ public:
 private:
     QString m_mensaje;
     bool m_delContador;
+};
+
+// The reissue number was refused (another station issued since it was proposed):
+// nothing was written, and the next free number is proposed.
+class NumeroRechazado : public ErrorAnulacion
+{
+public:
+    explicit NumeroRechazado(NumeroOcupado ocupado);
+    const NumeroOcupado &ocupado() const { return m_ocupado; }
+
+private:
+    NumeroOcupado m_ocupado;
 };

@@ -5,7 +5,7 @@
 
 class Dataset;
 
-// A line of an invoice joined with its article.
+// A line of an invoice with its article's code ("999999" when it has no article).
 struct LineaFactura
 {
     QString codigo;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Comprobante.h"
+#include "ContadorVisto.h"
 
 // The operation the window asks for, on plain values.
 struct PedidoAnulacion
@@ -18,4 +19,6 @@ struct PedidoAnulacion
     int letra = Comprobante::LetraA;
     qint64 sucursal = 0;
     qint64 numero = 0;
+    // The counter read when the reissue number was proposed; empty when none was.
+    std::optional<ContadorVisto> contadorVisto;
 };

@@ -118,6 +118,7 @@ void TfFacturacion::LimpiarAnulacion()
 {
     FOperacion = 1;
     FIdComprobante = 0;
+    FContadorVisto.reset();
     FTipoComprobante = 0;
     eTipoComprobante->setText(TituloDeTipo(TipoDeCodigo(FTipoComprobante)));
     LimpiarEncabezado();
@@ -221,6 +222,7 @@ void TfFacturacion::xSucursalExit()
     FLetra = xA->isChecked() ? LetraA : LetraB;
     Atrapar([this] {
         const auto siguiente = SiguienteNumero(*mFacturacion, FLetra, xSucursal->valorEntero());
+        FContadorVisto = ContadorVisto::DePropuesta(FLetra, xSucursal->valorEntero(), siguiente);
         xNroFactura->setValue(siguiente ? static_cast<double>(*siguiente) : 0);
         if (!siguiente)
             xSucursal->setFocus();
@@ -249,11 +251,12 @@ void TfFacturacion::bClose1Click()
         bClose1->setFocus();
         return;
     }
-    GrabarAnulacion();
+    if (GrabarAnulacion() == Desenlace::NumeroRechazado)
+        return;
     LimpiarAnulacion();
 }
 
-bool TfFacturacion::GrabarAnulacion()
+TfFacturacion::Desenlace TfFacturacion::GrabarAnulacion()
 {
     FTipoComprobante = CodigoDeTipo(Factura);
     FLetra = xA->isChecked() ? LetraA : LetraB;
@@ -263,23 +266,32 @@ bool TfFacturacion::GrabarAnulacion()
     pedido.letra = FLetra;
     pedido.sucursal = xSucursal->valorEntero();
     pedido.numero = xNroFactura->valorEntero();
+    pedido.contadorVisto = FContadorVisto;
     std::optional<Reemision> reemision;
     try {
         reemision = AnulacionFacturas(*mFacturacion).Grabar(pedido);
+    } catch (const NumeroRechazado &rechazo) {
+        // Nothing was written: the picked invoice, the operation and the reissue stay, with
+        // the next free number proposed from the counter just read.
+        Mensaje(rechazo.mensaje());
+        FContadorVisto = rechazo.ocupado().contador;
+        xNroFactura->setValue(static_cast<double>(rechazo.ocupado().numeroSiguiente));
+        bClose1->setFocus();
+        return Desenlace::NumeroRechazado;
     } catch (const ErrorAnulacion &error) {
         Mensaje(error.mensaje());
-        return false;
+        return Desenlace::Fallida;
     } catch (const DbError &error) {
         Mensaje(error.message());
-        return false;
+        return Desenlace::Fallida;
     }
     if (!reemision)
-        return true;
+        return Desenlace::Confirmada;
     MostrarReimpresion(reemision->reimpresion);
     // Only invoices are listed, so a committed reissue is always an invoice to reprint.
     if (FTipoComprobante == CodigoDeTipo(Factura))
         OfrecerImpresion(reemision->numeroConLetra);
-    return true;
+    return Desenlace::Confirmada;
 }
 
 void TfFacturacion::MostrarReimpresion(const DatosReimpresion &datos)

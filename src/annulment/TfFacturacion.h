@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContadorVisto.h"
 #include "VentanaComprobante.h"
 
 class DatasetGrid;
@@ -29,13 +30,23 @@ public:
     QString FaltanDatosAnulacion() const;
     // Only the caption: the list always holds invoices.
     void CambiarTipoComprobante() override;
-    // The picked operation on the picked invoice; true when it was committed.
-    bool GrabarAnulacion();
+    enum class Desenlace
+    {
+        Confirmada,
+        Fallida,
+        // The reissue number was refused: the window keeps the operation with the next free number.
+        NumeroRechazado
+    };
+    // The picked operation on the picked invoice.
+    Desenlace GrabarAnulacion();
 
     // 1 = "Anulacion", 2 = "Anulacion y Reeimprecion".
     int FOperacion = 1;
     // IDCUENTASMOVIMIENTOS of the picked invoice; 0 = none.
     qint64 FIdComprobante = 0;
+    // The counter read when the reissue number was last proposed (leaving xSucursal,
+    // or a refused reissue); the save tells another station's voucher from a typed repair by it.
+    std::optional<ContadorVisto> FContadorVisto;
 
     QWidget *Panel1 = nullptr;
     FechaEdit *eFechaH = nullptr;

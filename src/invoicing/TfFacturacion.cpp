@@ -161,6 +161,7 @@ void TfFacturacion::ConectarPie()
 void TfFacturacion::LimpiarComprobante()
 {
     FTipoComprobante = Factura;
+    FContadorVisto.reset();
     LimpiarEncabezado();
     eFecha->setDate(QDate::currentDate());
     for (NumeroEdit *campo : {eNroFactura, eDescuento, eDescG, eRecarG, eRecibo})
@@ -207,6 +208,7 @@ void TfFacturacion::eSucursalExit()
     eSucursal->setColor(FColorNormal);
     Atrapar([this] {
         const auto siguiente = SiguienteNumero(*mFacturacion, FLetra, eSucursal->valorEntero());
+        FContadorVisto = ContadorVisto::DePropuesta(FLetra, eSucursal->valorEntero(), siguiente);
         eNroFactura->setValue(siguiente ? static_cast<double>(*siguiente) : 0);
         if (!siguiente)
             eSucursal->setFocus();

@@ -30,6 +30,10 @@ public:
     // The voucher as the store takes it.
     DatosComprobante DatosParaGrabar() const;
 
+    // The counter read when the number was last proposed (leaving the branch, or a
+    // refused save); the save tells another station's voucher from a typed repair by it.
+    std::optional<ContadorVisto> FContadorVisto;
+
     QWidget *Panel1 = nullptr;
     QWidget *Panel2 = nullptr;
     QGroupBox *ePago = nullptr;

@@ -42,6 +42,7 @@ DatosComprobante TfFacturacion::DatosParaGrabar() const
     datos.letra = FLetra;
     datos.sucursal = eSucursal->valorEntero();
     datos.numero = eNroFactura->valorEntero();
+    datos.contadorVisto = FContadorVisto;
     datos.fecha = eFecha->date();
     datos.subTotal = PSubTotal->text();
     datos.descuento = PDescTot->text();
@@ -84,8 +85,9 @@ bool TfFacturacion::GrabarComprobante()
         return false;
     }
     if (!resultado.grabado) {
-        // Another station issued this number meanwhile: offer the next free one.
+        // Refused (another station issued meanwhile): the next free number, from the counter just read.
         Mensaje(resultado.mensaje);
+        FContadorVisto = resultado.contador;
         eNroFactura->setValue(static_cast<double>(resultado.numeroSiguiente));
         FlatButton1->setFocus();
         return false;

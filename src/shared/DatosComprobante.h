@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ContadorVisto.h"
+
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -45,6 +47,8 @@ struct DatosComprobante
     int letra = 1;           // 1 A, 2 B
     qint64 sucursal = 1;
     qint64 numero = 0;
+    // The counter read when the window proposed the number; empty when it proposed none.
+    std::optional<ContadorVisto> contadorVisto;
     QDate fecha;
 
     // Captions of the totals panels, two-decimal texts.

@@ -131,7 +131,8 @@ ResultadoGrabacion GrabadorComprobante::grabar(const DatosComprobante &comproban
             throw;
         std::optional<NumeroOcupado> ocupado;
         try {
-            ocupado = FGuardia.TomadoMientras(comprobante.letra, comprobante.sucursal, comprobante.numero);
+            ocupado = FGuardia.TomadoMientras(comprobante.letra, comprobante.sucursal, comprobante.numero,
+                                              comprobante.contadorVisto);
         } catch (const DbError &) {
             throw error;
         }
@@ -148,8 +149,9 @@ ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComproban
 
     // The counter first: it is locked until the end of this transaction, so two
     // stations saving the same letter and branch go one after the other.
-    const std::optional<NumeroOcupado> ocupado =
-        ejecutar(PasoGrabacion::NroFactura, [&] { return FGuardia.Reservar(c.letra, c.sucursal, c.numero); });
+    const std::optional<NumeroOcupado> ocupado = ejecutar(PasoGrabacion::NroFactura, [&] {
+        return FGuardia.Reservar(c.letra, c.sucursal, c.numero, c.contadorVisto);
+    });
     if (ocupado)
         return numeroOcupado(*ocupado);
 
@@ -254,6 +256,7 @@ ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComproban
 ResultadoGrabacion GrabadorComprobante::numeroOcupado(const NumeroOcupado &ocupado)
 {
     ResultadoGrabacion resultado;
+    resultado.contador = ocupado.contador;
     resultado.numeroSiguiente = ocupado.numeroSiguiente;
     resultado.mensaje = ocupado.mensaje;
     return resultado;

@@ -9,10 +9,12 @@ class TmFacturacion;
 // Stores one voucher in one transaction of the data module: a new customer with its
 // address and phone, the voucher row, its number counter and one movement per line.
 //
-// The number is guarded against other stations (GuardiaNumero): when another voucher
-// took it, nothing is stored and the result says so and which number is free; a
-// counter whose row another station holds is waited for, and if that station stores
-// a number the same answer follows.
+// The number is guarded against other stations (GuardiaNumero): when another station
+// issued since the window proposed it and the number is not above the counter now,
+// nothing is stored and the result says so and which number is free; a counter whose
+// row another station holds is waited for, and if that station stores a number the
+// same decision follows. Otherwise the number is stored and written to the counter,
+// below it too.
 class GrabadorComprobante
 {
 public:

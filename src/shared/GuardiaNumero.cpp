@@ -30,7 +30,8 @@ QString GuardiaNumero::Rechazo(int letra, qint64 sucursal, qint64 numero)
     return {};
 }
 
-std::optional<NumeroOcupado> GuardiaNumero::Reservar(int letra, qint64 sucursal, qint64 numero)
+std::optional<NumeroOcupado> GuardiaNumero::Reservar(int letra, qint64 sucursal, qint64 numero,
+                                                     const std::optional<ContadorVisto> &visto)
 {
     FContador.close();
     FContador.setParam(QStringLiteral("xID"), clave(letra, sucursal));
@@ -39,7 +40,7 @@ std::optional<NumeroOcupado> GuardiaNumero::Reservar(int letra, qint64 sucursal,
     if (!FContador.eof())
         contador = static_cast<qint64>(std::nearbyint(FContador.value(0).toDouble()));
     FContador.close();
-    return Ocupado(letra, sucursal, numero, contador);
+    return Ocupado(letra, sucursal, numero, visto, contador);
 }
 
 void GuardiaNumero::Avanzar(int letra, qint64 sucursal, qint64 numero)
@@ -51,20 +52,37 @@ void GuardiaNumero::Avanzar(int letra, qint64 sucursal, qint64 numero)
     p.execute();
 }
 
-std::optional<NumeroOcupado> GuardiaNumero::TomadoMientras(int letra, qint64 sucursal, qint64 numero)
+std::optional<NumeroOcupado> GuardiaNumero::TomadoMientras(int letra, qint64 sucursal, qint64 numero,
+                                                           const std::optional<ContadorVisto> &visto)
 {
-    return Ocupado(letra, sucursal, numero, FDatos.ValorCodigoEntero(clave(letra, sucursal)));
+    return Ocupado(letra, sucursal, numero, visto, FDatos.ValorCodigoEntero(clave(letra, sucursal)));
 }
 
 std::optional<NumeroOcupado> GuardiaNumero::Ocupado(int letra, qint64 sucursal, qint64 numero,
+                                                    const std::optional<ContadorVisto> &visto,
                                                     std::optional<qint64> contador)
 {
+    // Above the last number issued no voucher can hold it.
     if (!contador || *contador < numero)
         return std::nullopt;
+    const bool propuesto = visto && visto->EsDe(letra, sucursal);
+    // The counter is where this window's proposal found it: no other station issued,
+    // and a lower number is the operator's repair.
+    if (propuesto && visto->valor == contador)
+        return std::nullopt;
+
     NumeroOcupado ocupado;
+    ocupado.contador = {letra, sucursal, contador};
     ocupado.numeroSiguiente = *contador + 1;
-    ocupado.mensaje = QStringLiteral("El numero %1 ya fue emitido. Se propone el %2.")
-                          .arg(Comprobante::NumeroConLetra(letra, sucursal, numero),
-                               Comprobante::NumeroAlmacenado(sucursal, ocupado.numeroSiguiente));
+    const QString pedido = Comprobante::NumeroConLetra(letra, sucursal, numero);
+    const QString ultimo = Comprobante::NumeroConLetra(letra, sucursal, *contador);
+    const QString siguiente = Comprobante::NumeroAlmacenado(sucursal, ocupado.numeroSiguiente);
+    ocupado.mensaje =
+        propuesto
+            ? QStringLiteral("El numero %1 no se grabo: otra estacion emitio hasta el %2. Se propone el %3.")
+                  .arg(pedido, ultimo, siguiente)
+            : QStringLiteral("El numero %1 no se grabo: no sigue al ultimo emitido, el %2, y no fue "
+                             "propuesto en esta ventana. Se propone el %3.")
+                  .arg(pedido, ultimo, siguiente);
     return ocupado;
 }

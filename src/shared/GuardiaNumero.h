@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContadorVisto.h"
 #include "Dataset.h"
 
 #include <optional>
@@ -7,22 +8,27 @@
 
 class TmFacturacion;
 
-// A number that another voucher of its letter and branch already took, and the next free one.
+// A number that cannot be stored now, and the next free one.
 struct NumeroOcupado
 {
+    // The counter as read under its lock: the window proposes from it, so it
+    // becomes the counter this window saw.
+    ContadorVisto contador;
     qint64 numeroSiguiente = 0;
-    // "El numero A 0001-00000042 ya fue emitido. Se propone el 0001-00000043."
+    // "El numero A 0001-00000042 no se grabo: otra estacion emitio hasta el A 0001-00000042. ..."
     QString mensaje;
 };
 
 // The number counter of a letter and branch as both programs guard it against
 // other stations. Inside the transaction that stores a number the counter row is
-// locked and read first, and the number is stored only when it is above the last
-// one issued there (a missing counter row takes any number from 1 and is created
-// when the number is written). Keeping the counter strictly increasing is what
-// keeps numbers unique per letter and branch, whether the clash comes from another
-// station or from a number typed below the counter. A counter row that another
-// station holds is waited for.
+// locked and read first (a row another station holds is waited for). The number
+// is the operator's: it is stored and written to the counter, below the counter
+// too, which is how a mistyped number is repaired. It is refused only when the
+// counter moved since this window proposed the number, i.e. another station
+// issued meanwhile, and the number is not above the counter now. Without a
+// proposal for that letter and branch there is no telling whether the counter
+// moved, so a number not above it is refused the same way; a missing counter
+// row takes any number from 1 and is created when the number is written.
 class GuardiaNumero
 {
 public:
@@ -31,17 +37,20 @@ public:
     // Why a number cannot be stored under that letter and branch; empty when it can.
     static QString Rechazo(int letra, qint64 sucursal, qint64 numero);
     // Locks and reads the counter in the running transaction: empty while the number
-    // is free, the number taken otherwise. Throws DbError.
-    std::optional<NumeroOcupado> Reservar(int letra, qint64 sucursal, qint64 numero);
+    // may be stored, why not and the next free number otherwise. Throws DbError.
+    std::optional<NumeroOcupado> Reservar(int letra, qint64 sucursal, qint64 numero,
+                                          const std::optional<ContadorVisto> &visto);
     // The counter now holds the number. Throws DbError.
     void Avanzar(int letra, qint64 sucursal, qint64 numero);
     // After a counter step failed and its transaction was rolled back (a lock conflict,
-    // a counter row another station created meanwhile): the counter read afresh, and
-    // the number taken when it now reaches it. Throws DbError.
-    std::optional<NumeroOcupado> TomadoMientras(int letra, qint64 sucursal, qint64 numero);
+    // a counter row another station created meanwhile): the same decision on the
+    // counter read afresh. Throws DbError.
+    std::optional<NumeroOcupado> TomadoMientras(int letra, qint64 sucursal, qint64 numero,
+                                                const std::optional<ContadorVisto> &visto);
 
 private:
     static std::optional<NumeroOcupado> Ocupado(int letra, qint64 sucursal, qint64 numero,
+                                                const std::optional<ContadorVisto> &visto,
                                                 std::optional<qint64> contador);
 
     TmFacturacion &FDatos;

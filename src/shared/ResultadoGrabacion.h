@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ContadorVisto.h"
+
 #include <QString>
 
 // What storing a voucher came to when it did not fail.
 struct ResultadoGrabacion
 {
-    // False: another voucher already took the number; nothing was stored.
+    // False: the number was refused (another station issued meanwhile); nothing was stored.
     bool grabado = false;
 
     // Stored: the voucher's customer (the new key for a new customer), the voucher's
@@ -14,7 +16,9 @@ struct ResultadoGrabacion
     qint64 idComprobante = 0;
     QString numeroConLetra;
 
-    // Number taken: the next free number and the text that tells the operator.
+    // Number refused: the counter as read now, which the window proposes from, the
+    // next free number and the text that tells the operator.
+    ContadorVisto contador;
     qint64 numeroSiguiente = 0;
     QString mensaje;
 };

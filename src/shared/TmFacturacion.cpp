@@ -74,10 +74,13 @@ TmFacturacion::TmFacturacion(QObject *parent)
       cliente_U(Base, lineas({"  UPDATE CUENTAS", "  SET", "    DOMICILIO = :xDOM,",
                               "    COMUNICACIONES = :xCOM", "  WHERE", "  (IDCTA = :xID)"})),
       qFacturacion(Base, {}, columnas(ColumnasFacturacion)),
+      // Every line of the voucher: a free-text line (article 0) and a line whose article
+      // was deleted have no article row and show the free-text code, as the print does.
       qMovFac(
           Base,
-          lineas({"select *  from  ARTICULOSMOVIMIENTOS, ARTICULOS",
-                  "where  IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS and", "   IDARTICULO =  IDARTICULOS"}),
+          lineas({"select ARTICULOSMOVIMIENTOS.*, coalesce(ARTICULOS.CODIGO, '999999') as CODIGO",
+                  "from  ARTICULOSMOVIMIENTOS left join ARTICULOS on IDARTICULO =  IDARTICULOS",
+                  "where  IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS", "order by ARTICULOSMOVIMIENTOS.ID"}),
           columnas(ColumnasMovFac)),
       qActu(Base, {}),
       cliente_I(
