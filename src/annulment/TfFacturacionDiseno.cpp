@@ -8,6 +8,7 @@
 #include "FlatEdit.h"
 #include "FlatPanel.h"
 #include "GrillaTexto.h"
+#include "Largos.h"
 #include "NumeroEdit.h"
 #include "TfFacturacion.h"
 #include "TitleBand.h"
@@ -77,6 +78,8 @@ void TfFacturacion::CrearEncabezado()
     const Qt::Alignment derecha = Qt::AlignRight;
     Etiqueta(Panel1, QStringLiteral("Cliente:"), 0, 14, 50, derecha)->setFont(chica);
     eRazonSocial = Texto(Panel1, "eRazonSocial", 52, 12, 281);
+    // The customer's name as its column holds it.
+    eRazonSocial->setMaxLength(Largo::RazonSocial);
     Etiqueta(Panel1, QStringLiteral("Direccion:"), 0, 48, 50, derecha)->setFont(chica);
     eDireccion = Texto(Panel1, "eDireccion", 52, 46, 281);
     Etiqueta(Panel1, QStringLiteral("CUIT:"), 0, 80, 50, derecha)->setFont(chica);

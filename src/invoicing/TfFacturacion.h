@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatosComprobante.h"
+#include "Importes.h"
 #include "VentanaComprobante.h"
 
 class NumeroEdit;
@@ -62,6 +63,9 @@ private:
     void eRazonSocialExit();
     void eDireccionEnter();
     void FlatButton1Click();
+    // Percentages and amounts within their limits, or the operator is told which is not.
+    bool PorcentajeAdmitido(NumeroEdit *campo);
+    bool DentroDeLimites();
 
     // Lines.
     void LineasFacKeyDown(int &key);
@@ -71,10 +75,12 @@ private:
     void PonerArticulo(int row, const QVariant &id, const QString &detalle, double precio);
     void VaciarArticulo(int row);
     void EnterEnImporte(int row);
+    QString RechazoLinea(int row, double importe) const;
     double SumaLineas() const;
     void RefrescarSubTotal();
 
     // Totals, payment, salesperson and receipt.
+    Importes::Entrada EntradaTotales() const;
     void eDescuentoChange();
     void eDescGEnter();
     void eVendedorKeyDown(int &key);
