@@ -95,6 +95,10 @@ private slots:
     void valoresRechazados();
     void reglaDelNumero_data();
     void reglaDelNumero();
+    void fueraDeLimites_data();
+    void fueraDeLimites();
+    void importesExactos_data();
+    void importesExactos();
     void dosEstacionesMismoNumero();
     void esperaALaOtraEstacion_data();
     void esperaALaOtraEstacion();
@@ -548,6 +552,145 @@ void TestGrabarComprobante::reglaDelNumero()
     QCOMPARE(r.contador.sucursal, qint64(sucursal));
     QCOMPARE(r.contador.valor, std::optional<qint64>(contador));
     QVERIFY(!m_datos->Base.inTransaction());
+}
+
+// What its column would cut, round or overflow is refused before anything is written,
+// with the reason for the operator.
+void TestGrabarComprobante::fueraDeLimites_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<int>("paso");
+    QTest::addColumn<int>("fila");
+    QTest::addColumn<QString>("detalle");
+    const QString maximo = QStringLiteral(" excede el maximo admitido de 9999999999999,99");
+    QTest::newRow("nombre de 51") << "nombre" << QString(51, u'N') << int(PasoGrabacion::Cuenta) << 0
+                                  << "El nombre del cliente admite hasta 50 caracteres (tiene 51)";
+    QTest::newRow("CUIT de 16") << "cuit" << QString(16, u'3') << int(PasoGrabacion::Cuenta) << 0
+                                << "El CUIT admite hasta 15 caracteres (tiene 16)";
+    QTest::newRow("telefono de 51") << "telefono" << QString(51, u'4') << int(PasoGrabacion::Telefono) << 0
+                                    << "El telefono admite hasta 50 caracteres (tiene 51)";
+    QTest::newRow("descuento del cliente 300")
+        << "descuentoCliente"
+        << "300" << int(PasoGrabacion::Cuenta) << 0 << "El descuento del cliente debe estar entre 0 y 100 %";
+    QTest::newRow("observaciones de 256")
+        << "observaciones" << QString(128, u'o') << int(PasoGrabacion::Comprobante) << 0
+        << "Las observaciones admite hasta 255 caracteres (tiene 256)";
+    QTest::newRow("descripcion de 51")
+        << "descripcion" << QString(51, u'd') << int(PasoGrabacion::Movimientos) << 2
+        << "La descripcion de la linea 2 admite hasta 50 caracteres (tiene 51)";
+    // 2.000.000.000 x 99.999.999, which the column took as a negative amount.
+    QTest::newRow("importe de linea enorme")
+        << "importe"
+        << "199999998000000000,00" << int(PasoGrabacion::Movimientos) << 2
+        << QStringLiteral("El importe de la linea 2 (199999998000000000,00)") + maximo;
+    QTest::newRow("importe de linea con tres decimales")
+        << "importe"
+        << "10,555" << int(PasoGrabacion::Movimientos) << 2
+        << "El importe de la linea 2 (10,555) tiene mas de dos decimales";
+    QTest::newRow("total de diez a la trece") << "total"
+                                              << "10000000000000,00" << int(PasoGrabacion::Comprobante) << 0
+                                              << QStringLiteral("El total (10000000000000,00)") + maximo;
+    QTest::newRow("subtotal negativo enorme") << "subTotal"
+                                              << "-10000000000000,00" << int(PasoGrabacion::Comprobante) << 0
+                                              << QStringLiteral("El subtotal (-10000000000000,00)") + maximo;
+}
+
+void TestGrabarComprobante::fueraDeLimites()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, valor);
+    QFETCH(int, paso);
+    QFETCH(int, fila);
+    QFETCH(QString, detalle);
+    DatosComprobante c = facturaClienteNuevo();
+    if (caso == QLatin1String("nombre"))
+        c.razonSocial = valor;
+    else if (caso == QLatin1String("cuit"))
+        c.cuit = valor;
+    else if (caso == QLatin1String("telefono"))
+        c.telefono = valor;
+    else if (caso == QLatin1String("descuentoCliente"))
+        c.descuentoCliente = valor.toDouble();
+    else if (caso == QLatin1String("observaciones"))
+        c.observacion1 = valor, c.observacion2 = valor.left(127);
+    else if (caso == QLatin1String("descripcion"))
+        c.lineas[1].descripcion = valor;
+    else if (caso == QLatin1String("importe"))
+        c.lineas[1].importe = valor;
+    else if (caso == QLatin1String("total"))
+        c.total = valor;
+    else
+        c.subTotal = valor;
+    const QList<int> antes = cuentas();
+    try {
+        GrabadorComprobante(*m_datos).grabar(c);
+        QFAIL("the save went through");
+    } catch (const ErrorGrabacion &error) {
+        QCOMPARE(int(error.paso()), paso);
+        QCOMPARE(error.fila(), fila);
+        QCOMPARE(error.detalle(), detalle);
+    }
+    verificarSinRastro(antes);
+
+    // One character, or one cent, less is stored.
+    if (caso == QLatin1String("observaciones"))
+        c.observacion2.chop(1);
+    else if (caso == QLatin1String("descuentoCliente"))
+        c.descuentoCliente = 100;
+    else if (caso == QLatin1String("importe"))
+        c.lineas[1].importe = QStringLiteral("9999999999999,99");
+    else if (caso == QLatin1String("total") || caso == QLatin1String("subTotal"))
+        (caso == QLatin1String("total") ? c.total : c.subTotal) = QStringLiteral("-9999999999999,99");
+    else
+        (caso == QLatin1String("nombre")     ? c.razonSocial
+         : caso == QLatin1String("cuit")     ? c.cuit
+         : caso == QLatin1String("telefono") ? c.telefono
+                                             : c.lineas[1].descripcion)
+            .chop(1);
+    QVERIFY(GrabadorComprobante(*m_datos).grabar(c).grabado);
+}
+
+// Amounts up to the limit reach their NUMERIC(18,2) columns to the cent.
+void TestGrabarComprobante::importesExactos_data()
+{
+    QTest::addColumn<QString>("importe");
+    QTest::addColumn<QString>("guardado");
+    QTest::newRow("el maximo") << "9999999999999,99"
+                               << "9999999999999.99";
+    QTest::newRow("el maximo negativo") << "-9999999999999,99"
+                                        << "-9999999999999.99";
+    QTest::newRow("trece cifras con centavos") << "1234567890123,45"
+                                               << "1234567890123.45";
+    QTest::newRow("centavos binarios") << "4,35"
+                                       << "4.35";
+    QTest::newRow("un centavo") << "0,01"
+                                << "0.01";
+}
+
+void TestGrabarComprobante::importesExactos()
+{
+    QFETCH(QString, importe);
+    QFETCH(QString, guardado);
+    DatosComprobante c = factura();
+    c.subTotal = c.descuento = c.recargo = c.iva1 = c.iva2 = c.total = importe;
+    c.lineas = {linea("    1", "999999", "Importe al limite", "", "")};
+    c.lineas[0].importe = importe;
+    const ResultadoGrabacion r = GrabadorComprobante(*m_datos).grabar(c);
+    QVERIFY(r.grabado);
+    const QSqlRecord voucher = registro(
+        QStringLiteral("select cast(IMPORTE as varchar(30)) as I, cast(BONIFICACION as varchar(30)) as B, "
+                       "cast(RECARGO as varchar(30)) as R, cast(IVA1 as varchar(30)) as I1, "
+                       "cast(IVA2 as varchar(30)) as I2, cast(SALDO as varchar(30)) as S "
+                       "from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+            .arg(r.idComprobante));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(voucher.value(i).toString(), guardado);
+    QCOMPARE(m_db->scalar(QStringLiteral("select cast(COSTO as varchar(30)) from ARTICULOSMOVIMIENTOS "
+                                         "where IDCUENTASMOVIMIENTOS = %1")
+                              .arg(r.idComprobante))
+                 .toString(),
+             guardado);
 }
 
 void TestGrabarComprobante::dosEstacionesMismoNumero()

@@ -12,6 +12,8 @@ private slots:
     void rellenarIzquierda();
     void filtros_data();
     void filtros();
+    void filtroDosDecimales_data();
+    void filtroDosDecimales();
     void numeroDerecha_data();
     void numeroDerecha();
     void numeroDerechaRechazaTexto();
@@ -77,6 +79,28 @@ void TestHelpers::filtros()
     QCOMPARE(FiltroDecimal(tecla, celda), decimal);
 }
 
+void TestHelpers::filtroDosDecimales_data()
+{
+    QTest::addColumn<QChar>("tecla");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("pasa");
+    QTest::newRow("primer decimal") << QChar(u'5') << "10," << true;
+    QTest::newRow("segundo decimal") << QChar(u'5') << "10,5" << true;
+    QTest::newRow("tercer decimal") << QChar(u'5') << "10,55" << false;
+    QTest::newRow("entero sin separador") << QChar(u'5') << "1055" << true;
+    QTest::newRow("retroceso tras dos decimales") << QChar(8) << "10,55" << true;
+    QTest::newRow("enter tras dos decimales") << QChar(13) << "10,55" << true;
+    QTest::newRow("celda vacia") << QChar(u'1') << "" << true;
+}
+
+void TestHelpers::filtroDosDecimales()
+{
+    QFETCH(QChar, tecla);
+    QFETCH(QString, texto);
+    QFETCH(bool, pasa);
+    QCOMPARE(FiltroDosDecimales(tecla, texto), pasa ? tecla : QChar(TeclaRechazada));
+}
+
 void TestHelpers::numeroDerecha_data()
 {
     QTest::addColumn<QString>("texto");
@@ -91,6 +115,9 @@ void TestHelpers::numeroDerecha_data()
     QTest::newRow("medio centavo sube") << "1,125" << 0 << "1,13";
     QTest::newRow("negativo") << "-0,005" << 8 << "   -0,01";
     QTest::newRow("cero negativo") << "-0,001" << 0 << "0,00";
+    // No exponent text within the range of a NUMERIC(18,2) column.
+    QTest::newRow("diez a la trece") << "10000000000000" << 0 << "10000000000000,00";
+    QTest::newRow("diez a la dieciseis") << "10000000000000000" << 0 << "10000000000000000,00";
 }
 
 void TestHelpers::numeroDerecha()

@@ -5,6 +5,9 @@
 #include "TestMain.h"
 #include "Valida.h"
 
+#include <cmath>
+#include <limits>
+
 using Importes::TextoCelda;
 using Importes::TextoPanel;
 
@@ -20,6 +23,11 @@ private slots:
     void cantidad();
     void totales_data();
     void totales();
+    void importeCabe_data();
+    void importeCabe();
+    void porcentaje_data();
+    void porcentaje();
+    void totalesFueraDeRango();
 };
 
 void TestImportes::precioLinea_data()
@@ -159,6 +167,79 @@ void TestImportes::totales()
     QCOMPARE(obtenidos, paneles);
     // The panels are read back by the save: what they show is what they hold.
     QCOMPARE(LeerNumero(TextoPanel(t.total)), Redondear2(t.total));
+}
+
+void TestImportes::importeCabe_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<bool>("cabe");
+    QTest::newRow("cero") << 0.0 << true;
+    QTest::newRow("el maximo") << 9999999999999.99 << true;
+    QTest::newRow("el maximo negativo") << -9999999999999.99 << true;
+    QTest::newRow("diez a la trece") << 1e13 << false;
+    QTest::newRow("diez a la trece negativo") << -1e13 << false;
+    // 2.000.000.000 x 99.999.999 overflowed the column's 64-bit cents and was stored negative.
+    QTest::newRow("cantidad por precio enormes") << 2000000000.0 * 99999999.0 << false;
+    QTest::newRow("infinito") << std::numeric_limits<double>::infinity() << false;
+    QTest::newRow("no es numero") << std::numeric_limits<double>::quiet_NaN() << false;
+}
+
+void TestImportes::importeCabe()
+{
+    QFETCH(double, valor);
+    QFETCH(bool, cabe);
+    QCOMPARE(Importes::ImporteCabe(valor), cabe);
+    const QString rechazo = Importes::RechazoImporte(QStringLiteral("El importe de la linea"), valor);
+    QCOMPARE(rechazo.isEmpty(), cabe);
+    if (!cabe && std::isfinite(valor))
+        QCOMPARE(rechazo,
+                 QStringLiteral("El importe de la linea (%1) excede el maximo admitido de 9999999999999,99")
+                     .arg(TextoDosDecimales(valor)));
+    // Whatever fits is written as fixed text with every cent, and reads back unchanged.
+    if (cabe) {
+        const QString texto = TextoPanel(valor);
+        QVERIFY2(!texto.contains(QLatin1Char('E')), qPrintable(texto));
+        QCOMPARE(LeerNumero(texto), valor);
+    }
+}
+
+void TestImportes::porcentaje_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("rechazo");
+    const QString rango = QStringLiteral("El descuento debe estar entre 0 y 100 %");
+    QTest::newRow("cero") << 0.0 << QString();
+    QTest::newRow("dos decimales") << 10.55 << QString();
+    QTest::newRow("cien") << 100.0 << QString();
+    QTest::newRow("tres decimales") << 10.555
+                                    << QStringLiteral("El descuento admite dos decimales como maximo");
+    QTest::newRow("trescientos") << 300.0 << rango;
+    QTest::newRow("apenas sobre cien") << 100.01 << rango;
+    QTest::newRow("negativo") << -0.01 << rango;
+    QTest::newRow("no es numero") << std::numeric_limits<double>::quiet_NaN() << rango;
+}
+
+void TestImportes::porcentaje()
+{
+    QFETCH(double, valor);
+    QFETCH(QString, rechazo);
+    QCOMPARE(Importes::RechazoPorcentaje(QStringLiteral("El descuento"), valor), rechazo);
+}
+
+// A subtotal that fits can still give a total that does not: the first panel out of range is named.
+void TestImportes::totalesFueraDeRango()
+{
+    Importes::Entrada entrada;
+    entrada.subTotal = 9000000000000.0;
+    entrada.categoriaIVA = 1;
+    entrada.tasaIVA1 = 21;
+    QCOMPARE(Importes::RechazoTotales(Importes::CalcularTotales(entrada)),
+             QStringLiteral("El total (10890000000000,00) excede el maximo admitido de 9999999999999,99"));
+    entrada.tasaIVA1 = 0;
+    QCOMPARE(Importes::RechazoTotales(Importes::CalcularTotales(entrada)), QString());
+    entrada.recargoG = 100;
+    QCOMPARE(Importes::RechazoTotales(Importes::CalcularTotales(entrada)),
+             QStringLiteral("El subtotal (18000000000000,00) excede el maximo admitido de 9999999999999,99"));
 }
 
 FACTURACION_TEST_MAIN(TestImportes)

@@ -37,6 +37,14 @@ private slots:
     void descuentoGlobalAlEntrar();
     void reciboYTotales();
     void capturaConTresLineas();
+    void porcentajeDosDecimales_data();
+    void porcentajeDosDecimales();
+    void porcentajeFueraDeRango_data();
+    void porcentajeFueraDeRango();
+    void importeQueNoCabe();
+    void confirmaFueraDeLimites();
+    void largoDeCampos_data();
+    void largoDeCampos();
 
 private:
     using P = VentanaDePrueba;
@@ -587,6 +595,199 @@ void TestLines::capturaConTresLineas()
              (QStringList{"178,99", "17,90", "6,44", "167,53", "35,18", "202,71"}));
     QVERIFY(v()->grab().save(VentanaDePrueba::carpetaCapturas() +
                              QStringLiteral("/comprobante-tres-lineas.png")));
+}
+
+// The percent fields and the line discount take two decimals, as they show them.
+void TestLines::porcentajeDosDecimales_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::newRow("descuento del cliente") << "eDescuento";
+    QTest::newRow("descuento") << "eDescG";
+    QTest::newRow("recargo") << "eRecarG";
+    QTest::newRow("descuento de la linea") << "LineasFac";
+}
+
+void TestLines::porcentajeDosDecimales()
+{
+    QFETCH(QString, campo);
+    mostrarEnGrilla();
+    if (campo == QLatin1String("LineasFac")) {
+        P::escribir(QStringLiteral("1"));
+        P::enter();
+        P::escribir(QStringLiteral("999999"));
+        P::enter();
+        P::enter();
+        P::escribir(QStringLiteral("1000"));
+        P::enter();
+        P::escribir(QStringLiteral("10,555"));
+        QCOMPARE(v()->CeldaActual(), QStringLiteral("10,55"));
+        P::enter();
+        QCOMPARE(celda(5, 1), QStringLiteral("    894,50"));
+        P::enter();
+        QCOMPARE(celda(6, 1), QStringLiteral("    894,50"));
+        return;
+    }
+    auto *numero = v()->findChild<NumeroEdit *>(campo);
+    QVERIFY(numero);
+    numero->setFocus();
+    numero->selectAll();
+    P::escribir(QStringLiteral("10,555"));
+    QCOMPARE(numero->text(), QStringLiteral("10,55"));
+    QCOMPARE(numero->value(), 10.55);
+    // A value set from outside, a customer's discount for one, is kept as shown.
+    v()->LineasFac->setFocus();
+    numero->setValue(12.345678);
+    QCOMPARE(numero->value(), LeerNumero(numero->text()));
+    QCOMPARE(numero->value(), 12.35);
+}
+
+void TestLines::porcentajeFueraDeRango_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("descuento del cliente") << "eDescuento"
+                                           << "El descuento del cliente debe estar entre 0 y 100 %";
+    QTest::newRow("descuento") << "eDescG"
+                               << "El descuento debe estar entre 0 y 100 %";
+    QTest::newRow("recargo") << "eRecarG"
+                             << "El recargo debe estar entre 0 y 100 %";
+    QTest::newRow("descuento de la linea") << "LineasFac"
+                                           << "El descuento de la linea debe estar entre 0 y 100 %";
+}
+
+// 300 % is refused where it is typed; 100 % goes on.
+void TestLines::porcentajeFueraDeRango()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, mensaje);
+    MessageBoxWatcher cajas;
+    mostrarEnGrilla();
+    QWidget *donde = v()->LineasFac;
+    if (campo == QLatin1String("LineasFac")) {
+        P::escribir(QStringLiteral("1"));
+        P::enter();
+        P::escribir(QStringLiteral("999999"));
+        P::enter();
+        P::enter();
+        P::escribir(QStringLiteral("20"));
+        P::enter();
+    } else {
+        donde = v()->findChild<NumeroEdit *>(campo);
+        donde->setFocus();
+        static_cast<NumeroEdit *>(donde)->selectAll();
+    }
+    P::escribir(QStringLiteral("300"));
+    P::enter();
+    m_prueba->esperarVentana();
+    QCOMPARE(cajas.texts(), QStringList{mensaje});
+    QCOMPARE(QApplication::focusWidget(), donde);
+    if (campo == QLatin1String("LineasFac")) {
+        QCOMPARE(v()->LineasFac->Col(), 4);
+        QCOMPARE(celda(5, 1), QString());
+        P::escribir(QStringLiteral("100"));
+        P::enter();
+        QCOMPARE(celda(5, 1), QStringLiteral("      0,00"));
+    } else {
+        static_cast<NumeroEdit *>(donde)->selectAll();
+        P::escribir(QStringLiteral("100"));
+        P::enter();
+        QVERIFY(QApplication::focusWidget() != donde);
+    }
+    QCOMPARE(cajas.texts().size(), 1);
+}
+
+// Quantity times price beyond what the amount columns keep is refused on the line's Enter.
+void TestLines::importeQueNoCabe()
+{
+    MessageBoxWatcher cajas;
+    mostrarEnGrilla();
+    P::escribir(QStringLiteral("2000000000"));
+    P::enter();
+    P::escribir(QStringLiteral("999999"));
+    P::enter();
+    P::enter();
+    P::escribir(QStringLiteral("99999999"));
+    P::enter();
+    P::enter();
+    P::enter();
+    m_prueba->esperarVentana();
+    QCOMPARE(cajas.texts(),
+             QStringList{QStringLiteral("El importe de la linea (199999998000000000,00) excede el "
+                                        "maximo admitido de 9999999999999,99")});
+    QCOMPARE(v()->LineasFac->Col(), 5);
+    QCOMPARE(celda(6, 1), QString());
+    QCOMPARE(v()->PSubTotal->text(), QStringLiteral("0,00"));
+
+    // A quantity that fits completes the line.
+    v()->LineasFac->setCells(0, 1, QStringLiteral("    3"));
+    P::enter();
+    QCOMPARE(celda(6, 1), QStringLiteral("299999997,00"));
+    QCOMPARE(v()->PSubTotal->text(), QStringLiteral("299999997,00"));
+    QCOMPARE(cajas.texts().size(), 1);
+}
+
+// Confirma stores nothing that is out of its limits, and says why.
+void TestLines::confirmaFueraDeLimites()
+{
+    MessageBoxWatcher cajas;
+    mostrarEnGrilla(QStringLiteral("Gabriel"));
+    lineaCompleta(QStringLiteral("2"), QStringLiteral("1001"));
+    v()->eNroFactura->setValue(42);
+    v()->eRecarG->setValue(300);
+    const int antes = m_prueba->db.scalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS")).toInt();
+    QTest::mouseClick(v()->FlatButton1, Qt::LeftButton);
+    m_prueba->esperarVentana();
+    QCOMPARE(cajas.texts(), QStringList{QStringLiteral("El recargo debe estar entre 0 y 100 %")});
+    QCOMPARE(QApplication::focusWidget(), v()->eRecarG);
+    QCOMPARE(m_prueba->db.scalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS")).toInt(), antes);
+    QCOMPARE(celda(6, 1), QStringLiteral("     20,00"));
+}
+
+// Every typed text stops at the length of the column it is stored in.
+void TestLines::largoDeCampos_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<int>("largo");
+    QTest::newRow("nombre") << "eRazonSocial" << 50;
+    QTest::newRow("CUIT") << "eCUIT" << 15;
+    QTest::newRow("telefono") << "eTelefono" << 50;
+    QTest::newRow("observacion 1") << "Linea1" << 127;
+    QTest::newRow("observacion 2") << "Linea2" << 127;
+    QTest::newRow("tarjeta") << "eTarjeta" << 36;
+    QTest::newRow("cupon") << "eCupon" << 20;
+    QTest::newRow("codigo de la linea") << "1" << 16;
+    QTest::newRow("descripcion de la linea") << "2" << 50;
+}
+
+void TestLines::largoDeCampos()
+{
+    QFETCH(QString, campo);
+    QFETCH(int, largo);
+    mostrarEnGrilla();
+    const QString largoTexto(300, u'x');
+    bool esColumna = false;
+    const int col = campo.toInt(&esColumna);
+    if (esColumna) {
+        P::escribir(QStringLiteral("1"));
+        P::enter();
+        if (col == 2) {
+            P::escribir(QStringLiteral("999999"));
+            P::enter();
+        }
+        P::escribir(largoTexto);
+        QCOMPARE(v()->CeldaActual(), QString(largo, u'x'));
+        return;
+    }
+    // The card fields take part with a card payment only.
+    v()->rbPago[2]->setChecked(true);
+    v()->FFormaPago = 3;
+    auto *texto = v()->findChild<QLineEdit *>(campo);
+    QVERIFY(texto);
+    texto->clear();
+    texto->setFocus();
+    QCOMPARE(QApplication::focusWidget(), texto);
+    P::escribir(largoTexto);
+    QCOMPARE(texto->text(), QString(largo, u'x'));
 }
 
 FACTURACION_TEST_MAIN(TestLines)

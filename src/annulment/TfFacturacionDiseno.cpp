@@ -8,6 +8,7 @@
 #include "FlatEdit.h"
 #include "FlatPanel.h"
 #include "GrillaTexto.h"
+#include "Largos.h"
 #include "NumeroEdit.h"
 #include "TfFacturacion.h"
 #include "TitleBand.h"
@@ -74,6 +75,8 @@ void TfFacturacion::CrearEncabezado()
     const Qt::Alignment derecha = Qt::AlignRight;
     Etiqueta(Panel1, QStringLiteral("Cliente:"), 0, 14, 56, derecha);
     eRazonSocial = Texto(Panel1, "eRazonSocial", 58, 12, 275);
+    // The customer's name as its column holds it.
+    eRazonSocial->setMaxLength(Largo::RazonSocial);
     Etiqueta(Panel1, QStringLiteral("Direccion:"), 0, 48, 56, derecha);
     eDireccion = Texto(Panel1, "eDireccion", 58, 46, 275);
     Etiqueta(Panel1, QStringLiteral("CUIT:"), 0, 80, 56, derecha);

@@ -7,6 +7,7 @@
 #include "FlatPanel.h"
 #include "GrillaTexto.h"
 #include "Importes.h"
+#include "LimitesComprobante.h"
 #include "NumeroEdit.h"
 #include "TBuscaStock.h"
 #include "TfDireccion.h"
@@ -65,10 +66,19 @@ void TfFacturacion::FormCreate()
 void TfFacturacion::ConectarEventos()
 {
     auto comun = [this](QChar *key) { TeclaComun(*key); };
-    for (QWidget *campo : std::initializer_list<QWidget *>{
-             eRazonSocial, eDireccion, eCUIT, eTelefono, eSucursal, eNroFactura, eFecha, eDescuento, Linea1,
-             Linea2, eTarjeta, eCupon, eRecibo, eDescG, eRecarG})
+    for (QWidget *campo :
+         std::initializer_list<QWidget *>{eRazonSocial, eDireccion, eCUIT, eTelefono, eSucursal, eNroFactura,
+                                          eFecha, Linea1, Linea2, eTarjeta, eCupon, eRecibo})
         connect(EventosCampo::de(campo), &EventosCampo::KeyPress, this, comun);
+    // A percentage out of its range is refused where it was typed, before the totals take it.
+    for (NumeroEdit *campo : {eDescuento, eDescG, eRecarG})
+        connect(EventosCampo::de(campo), &EventosCampo::KeyPress, this, [this, campo](QChar *key) {
+            if (key->unicode() == Enter && !PorcentajeAdmitido(campo)) {
+                *key = QChar(0);
+                return;
+            }
+            TeclaComun(*key);
+        });
     for (QRadioButton *boton : rbCategoria)
         ConectarBoton(boton);
     for (QRadioButton *boton : rbPago)
@@ -236,9 +246,42 @@ QString TfFacturacion::FaltanDatos() const
 
 void TfFacturacion::FlatButton1Click()
 {
+    if (!DentroDeLimites())
+        return;
     // A voucher that could not be stored stays on screen for another try.
     if (GrabarComprobante())
         LimpiarComprobante();
+}
+
+bool TfFacturacion::PorcentajeAdmitido(NumeroEdit *campo)
+{
+    const QString que = campo == eDescuento ? QStringLiteral("El descuento del cliente")
+                        : campo == eDescG   ? QStringLiteral("El descuento")
+                                            : QStringLiteral("El recargo");
+    const QString rechazo = Importes::RechazoPorcentaje(que, campo->value());
+    if (rechazo.isEmpty())
+        return true;
+    Mensaje(rechazo);
+    campo->setFocus();
+    return false;
+}
+
+// What the store would refuse is told here, before anything is written.
+bool TfFacturacion::DentroDeLimites()
+{
+    for (NumeroEdit *campo : {eDescuento, eDescG, eRecarG})
+        if (!PorcentajeAdmitido(campo))
+            return false;
+    bool dentro = true;
+    Atrapar([this, &dentro] {
+        CalcularTotales();
+        if (const auto fuera = LimitesComprobante::Revisar(DatosParaGrabar())) {
+            Mensaje(fuera->detalle());
+            EnfocarFalla(fuera->fila());
+            dentro = false;
+        }
+    });
+    return dentro;
 }
 
 // Customer header.
@@ -323,6 +366,9 @@ void TfFacturacion::LineasFacKeyPress(QChar &key)
             key = FiltroEntero(key);
         } else if (col >= Precio && col <= Importe) {
             key = FiltroDecimal(key, CeldaActual());
+            // The line discount is a percentage of two decimals at most, as the cell shows it.
+            if (col == Descuento)
+                key = FiltroDosDecimales(key, LineasFac->EditorMode() ? CeldaActual() : QString());
         }
         CalcularTotales();
     });
@@ -341,14 +387,30 @@ void TfFacturacion::EnterEnLinea(int col, int row)
     case Detalle:
         LineasFac->setCol(Precio);
         break;
-    case Precio:
-        LineasFac->setCells(Precio, row, NumeroDerecha(LineasFac->Cells(Precio, row), 10));
+    case Precio: {
+        const QString precio = NumeroDerecha(LineasFac->Cells(Precio, row), 10);
+        if (const QString rechazo =
+                Importes::RechazoImporte(QStringLiteral("El precio unitario"), LeerNumero(precio));
+            !rechazo.isEmpty()) {
+            Mensaje(rechazo);
+            return;
+        }
+        LineasFac->setCells(Precio, row, precio);
         LineasFac->setCells(Descuento, row, NumeroDerecha(QStringLiteral("0"), 5));
         LineasFac->setCol(Descuento);
         break;
+    }
     case Descuento: {
         LineasFac->setCells(Descuento, row, NumeroDerecha(LineasFac->Cells(Descuento, row), 5));
         const double descuento = LeerNumero(LineasFac->Cells(Descuento, row));
+        if (const QString rechazo =
+                Importes::RechazoPorcentaje(QStringLiteral("El descuento de la linea"), descuento);
+            !rechazo.isEmpty()) {
+            Mensaje(rechazo);
+            // The next key types the discount anew.
+            LineasFac->setCol(Descuento);
+            return;
+        }
         const QString unitario = LineasFac->Cells(Precio, row);
         LineasFac->setCells(
             PrecioDescontado, row,
@@ -426,12 +488,31 @@ void TfFacturacion::EnterEnImporte(int row)
         return;
     }
     const QString precio = NumeroDerecha(LineasFac->Cells(PrecioDescontado, row), 10);
+    const QString importe = Importes::TextoCelda(*cantidad * LeerNumero(precio), 10);
+    if (const QString rechazo = RechazoLinea(row, *cantidad * LeerNumero(precio)); !rechazo.isEmpty()) {
+        Mensaje(rechazo);
+        return;
+    }
     LineasFac->setCells(PrecioDescontado, row, precio);
-    LineasFac->setCells(Importe, row, Importes::TextoCelda(*cantidad * LeerNumero(precio), 10));
+    LineasFac->setCells(Importe, row, importe);
     RefrescarSubTotal();
     // The last row has none after it: the cursor stays on it.
     LineasFac->setCol(Cantidad);
     LineasFac->setRow(row + 1);
+}
+
+// A line whose amount, or the totals it would give, the store could not keep.
+QString TfFacturacion::RechazoLinea(int row, double importe) const
+{
+    if (QString rechazo = Importes::RechazoImporte(QStringLiteral("El importe de la linea"), importe);
+        !rechazo.isEmpty())
+        return rechazo;
+    QStringList importes;
+    for (int otra = 1; otra <= LineasFac->filas(); ++otra)
+        importes << (otra == row ? Importes::TextoPanel(importe) : LineasFac->Cells(Importe, otra));
+    Importes::Entrada entrada = EntradaTotales();
+    entrada.subTotal = Importes::SumaImportes(importes);
+    return Importes::RechazoTotales(Importes::CalcularTotales(entrada));
 }
 
 double TfFacturacion::SumaLineas() const
@@ -454,6 +535,18 @@ void TfFacturacion::CalcularTotales()
     // A Recibo without amount goes by its lines, even after an amount that was there before.
     if (FTipoComprobante == Recibo && eRecibo->value() == 0)
         RefrescarSubTotal();
+    const Importes::Totales totales = Importes::CalcularTotales(EntradaTotales());
+    PSubTotal->setText(Importes::TextoPanel(totales.subTotal));
+    PDescTot->setText(Importes::TextoPanel(totales.descuento));
+    PRecargo->setText(Importes::TextoPanel(totales.recargo));
+    PSubTotal1->setText(Importes::TextoPanel(totales.subTotal1));
+    PIVAI->setText(Importes::TextoPanel(totales.ivaInscripto));
+    PIVANOI->setText(Importes::TextoPanel(totales.ivaNoInscripto));
+    PTotal->setText(Importes::TextoPanel(totales.total));
+}
+
+Importes::Entrada TfFacturacion::EntradaTotales() const
+{
     Importes::Entrada entrada;
     entrada.subTotal = LeerNumero(PSubTotal->text());
     entrada.recibo = eRecibo->value();
@@ -463,14 +556,7 @@ void TfFacturacion::CalcularTotales()
     entrada.categoriaIVA = FCategoriaIVA;
     entrada.tasaIVA1 = FTasaIVA1;
     entrada.tasaIVA2 = FTasaIVA2;
-    const Importes::Totales totales = Importes::CalcularTotales(entrada);
-    PSubTotal->setText(Importes::TextoPanel(totales.subTotal));
-    PDescTot->setText(Importes::TextoPanel(totales.descuento));
-    PRecargo->setText(Importes::TextoPanel(totales.recargo));
-    PSubTotal1->setText(Importes::TextoPanel(totales.subTotal1));
-    PIVAI->setText(Importes::TextoPanel(totales.ivaInscripto));
-    PIVANOI->setText(Importes::TextoPanel(totales.ivaNoInscripto));
-    PTotal->setText(Importes::TextoPanel(totales.total));
+    return entrada;
 }
 
 void TfFacturacion::eDescuentoChange()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatosComprobante.h"
+#include "Importes.h"
 #include "VentanaComprobante.h"
 
 class NumeroEdit;
@@ -66,6 +67,11 @@ private:
     void eRazonSocialExit();
     void eDireccionEnter();
     void FlatButton1Click();
+    // After a refused save: the grid row (1 to 24) of a refused line, or "Confirma" when no line is to blame.
+    void EnfocarFalla(int fila);
+    // Percentages and amounts within their limits, or the operator is told which is not.
+    bool PorcentajeAdmitido(NumeroEdit *campo);
+    bool DentroDeLimites();
 
     // Lines.
     void LineasFacKeyDown(int &key);
@@ -75,10 +81,12 @@ private:
     void PonerArticulo(int row, const QVariant &id, const QString &detalle, double precio);
     void VaciarArticulo(int row);
     void EnterEnImporte(int row);
+    QString RechazoLinea(int row, double importe) const;
     double SumaLineas() const;
     void RefrescarSubTotal();
 
     // Totals, payment, salesperson and receipt.
+    Importes::Entrada EntradaTotales() const;
     void eDescuentoChange();
     void eDescGEnter();
     void eVendedorKeyDown(int &key);

@@ -4,6 +4,7 @@
 #include "FlatEdit.h"
 #include "FlatPanel.h"
 #include "GrillaTexto.h"
+#include "Largos.h"
 #include "NumeroEdit.h"
 #include "TfFacturacion.h"
 #include "TitleBand.h"
@@ -31,6 +32,9 @@ void TfFacturacion::CrearControles()
     LineasFac->verticalHeader()->setDefaultSectionSize(18);
     // The article id travels with its line to the save; the operator neither sees nor types it.
     LineasFac->setColumnHidden(7, true);
+    // Code and description no longer than the columns they are looked up in and stored in.
+    LineasFac->setLargoMaximo(1, Largo::CodigoArticulo);
+    LineasFac->setLargoMaximo(2, Largo::DetalleLinea);
     bandas->addWidget(LineasFac, 1);
     Panel2 = Panel(this, 266);
     bandas->addWidget(Panel2);
@@ -71,6 +75,11 @@ void TfFacturacion::CrearEncabezado()
     eDescuento = Numero(Panel1, "eDescuento", NumeroEdit::Formato::Decimal, 500, 78, 40);
     Etiqueta(Panel1, QStringLiteral("Vend.:"), 543, 80, 37);
     eVendedor = Texto(Panel1, "eVendedor", 580, 78, 106);
+
+    // What is typed fits the column it is stored in.
+    eRazonSocial->setMaxLength(Largo::RazonSocial);
+    eCUIT->setMaxLength(Largo::Cuit);
+    eTelefono->setMaxLength(Largo::Telefono);
 }
 
 void TfFacturacion::CrearPie()
@@ -88,6 +97,10 @@ void TfFacturacion::CrearPie()
     eTarjeta = Texto(tarjeta, "eTarjeta", 8, 22, 256);
     Etiqueta(tarjeta, QStringLiteral("Cupon"), 8, 56, 40);
     eCupon = Texto(tarjeta, "eCupon", 52, 54, 212);
+    Linea1->setMaxLength(Largo::Observacion);
+    Linea2->setMaxLength(Largo::Observacion);
+    eTarjeta->setMaxLength(Largo::Tarjeta);
+    eCupon->setMaxLength(Largo::Cupon);
 
     PTotal = Ubicar(new FlatPanel(QStringLiteral("$0,00"), Panel2), 8, 166, 400, 42);
     PTotal->setObjectName(QStringLiteral("PTotal"));

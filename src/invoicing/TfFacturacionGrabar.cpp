@@ -60,6 +60,17 @@ DatosComprobante TfFacturacion::DatosParaGrabar() const
     return datos;
 }
 
+void TfFacturacion::EnfocarFalla(int fila)
+{
+    if (fila > 0) {
+        LineasFac->setFocus();
+        LineasFac->setRow(fila);
+        LineasFac->setCol(0);
+    } else {
+        FlatButton1->setFocus();
+    }
+}
+
 bool TfFacturacion::GrabarComprobante()
 {
     const QString faltan = FaltanDatos();
@@ -75,13 +86,7 @@ bool TfFacturacion::GrabarComprobante()
         // Rolled back: the voucher stays on screen, FIdCuenta as before, with the
         // focus where it can be mended.
         Mensaje(error.mensaje() + QStringLiteral("\n") + error.detalle());
-        if (error.fila() > 0) {
-            LineasFac->setFocus();
-            LineasFac->setRow(error.fila());
-            LineasFac->setCol(0);
-        } else {
-            FlatButton1->setFocus();
-        }
+        EnfocarFalla(error.fila());
         return false;
     }
     if (!resultado.grabado) {

@@ -3,6 +3,7 @@
 #include "Comprobante.h"
 #include "DbError.h"
 #include "ErrorGrabacion.h"
+#include "LimitesComprobante.h"
 #include "TmFacturacion.h"
 #include "TransactionGuard.h"
 #include "Valida.h"
@@ -79,6 +80,9 @@ struct GrabadorComprobante::Valores
                                  QStringLiteral("Tipo de comprobante %1 desconocido").arg(c.tipoComprobante));
         if (const QString rechazo = GuardiaNumero::Rechazo(c.letra, c.sucursal, c.numero); !rechazo.isEmpty())
             throw ErrorGrabacion(PasoGrabacion::NroFactura, rechazo);
+        // Nothing that its column would cut, round or overflow is ever written.
+        if (auto fuera = LimitesComprobante::Revisar(c))
+            throw *fuera;
 
         Valores v;
         v.importe = c.recibo != 0 ? c.recibo : ::importe(c.subTotal, PasoGrabacion::Comprobante);

@@ -3,8 +3,10 @@
 #include "Comprobante.h"
 #include "Valida.h"
 
+#include <cmath>
 #include <limits>
 #include <QRegularExpression>
+#include <utility>
 
 namespace Importes {
 
@@ -51,6 +53,45 @@ QString TextoCelda(double valor, int ancho)
 QString TextoPanel(double valor)
 {
     return TextoCelda(valor, 0);
+}
+
+bool ImporteCabe(double valor)
+{
+    return std::fabs(valor) <= ImporteMaximo;
+}
+
+QString RechazoImporte(const QString &que, double valor)
+{
+    if (ImporteCabe(valor))
+        return QString();
+    if (!std::isfinite(valor))
+        return QStringLiteral("%1 no es un importe valido").arg(que);
+    return QStringLiteral("%1 (%2) excede el maximo admitido de %3")
+        .arg(que, TextoDosDecimales(valor), TextoDosDecimales(ImporteMaximo));
+}
+
+QString RechazoPorcentaje(const QString &que, double valor)
+{
+    if (!(valor >= 0 && valor <= 100))
+        return QStringLiteral("%1 debe estar entre 0 y 100 %").arg(que);
+    if (Redondear2(valor) != valor)
+        return QStringLiteral("%1 admite dos decimales como maximo").arg(que);
+    return QString();
+}
+
+QString RechazoTotales(const Totales &t)
+{
+    const std::pair<const char *, double> importes[] = {{"El subtotal", t.subTotal},
+                                                        {"El descuento", t.descuento},
+                                                        {"El recargo", t.recargo},
+                                                        {"El subtotal", t.subTotal1},
+                                                        {"El IVA Inscr.", t.ivaInscripto},
+                                                        {"El IVA NO Inscr.", t.ivaNoInscripto},
+                                                        {"El total", t.total}};
+    for (const auto &[que, valor] : importes)
+        if (const QString rechazo = RechazoImporte(QString::fromLatin1(que), valor); !rechazo.isEmpty())
+            return rechazo;
+    return QString();
 }
 
 Totales CalcularTotales(const Entrada &entrada)

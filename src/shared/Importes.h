@@ -26,6 +26,19 @@ QString TextoCelda(double valor, int ancho);
 // Totals panel text of an amount: two decimals, no padding.
 QString TextoPanel(double valor);
 
+// The largest amount a voucher carries, in either sign. Its columns are
+// NUMERIC(18,2), but amounts travel as binary doubles, which keep every cent only
+// below 10^13: up to here what is shown, stored and printed is the same number.
+inline constexpr double ImporteMaximo = 9999999999999.99;
+bool ImporteCabe(double valor);
+// Empty when the amount fits; otherwise the operator's message, naming it by que
+// ("El importe de la linea").
+QString RechazoImporte(const QString &que, double valor);
+
+// Empty when the percentage lies between 0 and 100 with two decimals at most;
+// otherwise the operator's message, naming it by que ("El descuento").
+QString RechazoPorcentaje(const QString &que, double valor);
+
 struct Entrada
 {
     // What the subtotal panel shows: the sum of the line amounts.
@@ -54,5 +67,7 @@ struct Totales
 // subtotal otherwise. The discount comes off it, the surcharge goes on the
 // discounted amount, then the IVA of the customer's category (none for a Recibo).
 Totales CalcularTotales(const Entrada &entrada);
+// Empty when every amount of the totals fits; otherwise the message of the first that does not.
+QString RechazoTotales(const Totales &totales);
 
 } // namespace Importes

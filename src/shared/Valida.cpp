@@ -96,6 +96,25 @@ QChar FiltroDecimal(QChar tecla, const QString &textoActual)
     return filtrada;
 }
 
+bool MasDeDosDecimales(const QString &texto)
+{
+    const qsizetype separador = texto.indexOf(Plataforma::separadorDecimal());
+    if (separador < 0)
+        return false;
+    int decimales = 0;
+    for (qsizetype i = separador + 1; i < texto.size(); ++i)
+        if (esDigito(texto.at(i)))
+            ++decimales;
+    return decimales > 2;
+}
+
+QChar FiltroDosDecimales(QChar tecla, const QString &textoActual)
+{
+    if (esDigito(tecla) && MasDeDosDecimales(textoActual + tecla))
+        return QChar(TeclaRechazada);
+    return tecla;
+}
+
 bool IntentarLeerNumero(const QString &texto, double &valor)
 {
     QString t = texto.trimmed();
@@ -138,8 +157,9 @@ QString TextoDosDecimales(double valor)
 QString NumeroDerecha(const QString &texto, int ancho)
 {
     const double valor = LeerNumero(texto);
-    // Every cent is kept in fixed notation below 10^13; beyond, ten significant digits in exponent form.
-    const QString resultado = std::fabs(valor) < 1e13 ? TextoDosDecimales(valor)
+    // Fixed notation over the whole range of a NUMERIC(18,2) column, so that an amount
+    // never travels as an exponent text; beyond it, ten significant digits in exponent form.
+    const QString resultado = std::fabs(valor) < 1e17 ? TextoDosDecimales(valor)
                                                       : conSeparadorRegional(QString::number(valor, 'E', 9));
     return resultado.rightJustified(ancho, QLatin1Char(' '));
 }

@@ -20,6 +20,11 @@ inline constexpr char16_t TeclaRechazada = 15;
 
 QChar FiltroEntero(QChar tecla);
 QChar FiltroDecimal(QChar tecla, const QString &textoActual);
+// Refuses a digit that would give the text more than two decimals; any other key
+// passes unchanged. textoActual is what the field holds before the key.
+QChar FiltroDosDecimales(QChar tecla, const QString &textoActual);
+// The text carries more than two digits after its decimal separator.
+bool MasDeDosDecimales(const QString &texto);
 
 QString NumeroDerecha(const QString &texto, int ancho);
 QString TextoDerecha(const QString &texto, int ancho);

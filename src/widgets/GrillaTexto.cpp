@@ -54,6 +54,15 @@ void GrillaTexto::setCells(int col, int row, const QString &texto)
         celda->setText(texto);
 }
 
+void GrillaTexto::setLargoMaximo(int col, int largo)
+{
+    if (col < 0 || col >= columnCount())
+        return;
+    if (m_largos.size() < columnCount())
+        m_largos.resize(columnCount());
+    m_largos[col] = largo;
+}
+
 void GrillaTexto::setCol(int col)
 {
     mover(Row(), col);
@@ -129,8 +138,11 @@ void GrillaTexto::escribir(QChar caracter)
     if (codigo != 8 && codigo < 32)
         return;
     QString texto = m_editando ? Cells(Col(), Row()) : QString();
+    const int largo = Col() < m_largos.size() ? m_largos.at(Col()) : 0;
     if (codigo == 8)
         texto.chop(1);
+    else if (largo > 0 && texto.size() >= largo)
+        return;
     else
         texto += caracter;
     m_editando = true;

@@ -27,6 +27,8 @@ public:
     void setCol(int col);
     void setRow(int row);
     bool EditorMode() const { return m_editando; }
+    // The cells of a column take no character beyond this length; 0 is no limit.
+    void setLargoMaximo(int col, int largo);
 
     // Every row below a row moves up by one; the last row is left empty.
     void BorrarFila(int row);
@@ -49,4 +51,5 @@ private:
     void mover(int row, int col);
 
     bool m_editando = false;
+    QList<int> m_largos;
 };

@@ -24,6 +24,8 @@ void NumeroEdit::setValue(double valor)
 {
     if (m_formato == Formato::Entero)
         valor = static_cast<double>(static_cast<qint64>(valor));
+    else
+        valor = Redondear2(valor); // the value is what the field shows: two decimals
     const bool cambia = valor != m_valor;
     m_valor = valor;
     mostrar();
@@ -41,11 +43,20 @@ void NumeroEdit::setColor(const QColor &color)
 
 bool NumeroEdit::admite(QChar caracter) const
 {
-    if (caracter.isDigit())
-        return caracter.unicode() < 128;
+    const QString actual = text();
+    if (caracter.isDigit()) {
+        if (caracter.unicode() >= 128)
+            return false;
+        if (m_formato == Formato::Entero)
+            return true;
+        // No third decimal: the field shows two, and its value is what it shows.
+        QString despues = actual;
+        const int desde = hasSelectedText() ? selectionStart() : cursorPosition();
+        despues.remove(desde, selectedText().size()).insert(desde, caracter);
+        return !MasDeDosDecimales(despues);
+    }
     if (m_formato == Formato::Entero)
         return false;
-    const QString actual = text();
     if (caracter == QLatin1Char(',') || caracter == QLatin1Char('.'))
         return !actual.contains(Plataforma::separadorDecimal());
     return caracter == QLatin1Char('-') && cursorPosition() == 0 && !actual.startsWith(QLatin1Char('-'));
@@ -80,6 +91,8 @@ void NumeroEdit::leerTexto(const QString &texto)
     // A text on its way to a number ("-", ",") counts as zero.
     if (!IntentarLeerNumero(texto, leido))
         leido = 0;
+    if (m_formato != Formato::Entero)
+        leido = Redondear2(leido);
     if (leido == m_valor)
         return;
     m_valor = leido;
