@@ -1,3 +1,7 @@
-# A day at the counter: several vouchers in a row in one window, by keys only.
+# A day at the counter: several vouchers in a row in one window, by keys only, in
+# each program's window; every caption of both windows and the dialogs whole.
 add_facturacion_test(tst_jornada LABEL jornada LIBS facturacion_invoicing)
-target_compile_definitions(tst_jornada PRIVATE FACTURACION_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
+add_facturacion_test(tst_jornada_anulacion LABEL jornada LIBS facturacion_annulment)
+foreach(prueba tst_jornada tst_jornada_anulacion)
+    target_compile_definitions(${prueba} PRIVATE FACTURACION_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
+endforeach()

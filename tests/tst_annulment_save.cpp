@@ -435,7 +435,10 @@ void TestAnnulmentSave::falloDeUnPaso()
         QVERIFY(m_prueba->elegirFactura(QStringLiteral("0001-00000007")));
     P::enter();
     m_prueba->esperarVentana();
-    QCOMPARE(cajas.texts(), QStringList{mensaje});
+    // The step's message, then what the database said.
+    QCOMPARE(cajas.texts().size(), 1);
+    QCOMPARE(cajas.texts().constFirst().section(QLatin1Char('\n'), 0, 0), mensaje);
+    QVERIFY(cajas.texts().constFirst().contains(QStringLiteral("falla de prueba")));
     // Everything of the operation is undone: the invoice in force with its lines, the counter as it was.
     QCOMPARE(estado(), antes);
     QVERIFY(!mFacturacion->Base.inTransaction());

@@ -6,7 +6,7 @@
 #include "CaptionsEnteros.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
-#include "ImpresoraPlataforma.h"
+#include "ImpresoraQueAnota.h"
 #include "MessageBoxWatcher.h"
 #include "NumeroEdit.h"
 #include "TBuscarCliente.h"
@@ -25,31 +25,6 @@
 #include <QRadioButton>
 
 namespace {
-
-// Every job: the printer chosen and the texts printed.
-struct Trabajo
-{
-    int impresora = -2;
-    QStringList textos;
-};
-
-class ImpresoraQueAnota : public ImpresoraPlataforma
-{
-public:
-    explicit ImpresoraQueAnota(QList<Trabajo> &trabajos) : m_trabajos(trabajos) {}
-    void seleccionar(int indice) override { m_impresora = indice; }
-    void comenzarDocumento() override { m_trabajos.append(Trabajo{m_impresora, {}}); }
-    void fijarFuente(const QString &) override {}
-    void dibujarTexto(int, int, const QString &texto) override
-    {
-        m_trabajos.last().textos << texto.trimmed();
-    }
-    void terminarDocumento() override {}
-
-private:
-    QList<Trabajo> &m_trabajos;
-    int m_impresora = -2;
-};
 
 // Printers by position in Impresoras.ini: letter A to 3, letter B to 4.
 constexpr int ImpresoraA = 3;

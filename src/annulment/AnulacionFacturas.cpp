@@ -24,8 +24,8 @@ template <class Accion> void Paso(const QString &mensaje, Accion &&accion)
 {
     try {
         accion();
-    } catch (const DbError &) {
-        throw ErrorAnulacion(mensaje);
+    } catch (const DbError &error) {
+        throw ErrorAnulacion(mensaje, false, error.message());
     }
 }
 
@@ -107,7 +107,9 @@ void AnulacionFacturas::ComprobarVigente(qint64 id)
         m_estado->setParam(Clave, id);
         m_estado->open();
     } catch (const DbError &error) {
-        throw ErrorAnulacion(error.isConflict() ? NoVigente : ErrorAnulacionTexto);
+        if (error.isConflict())
+            throw ErrorAnulacion(NoVigente);
+        throw ErrorAnulacion(ErrorAnulacionTexto, false, error.message());
     }
     if (m_estado->eof() || m_estado->field(QStringLiteral("CANCELADA")).toInt() != 0 ||
         m_estado->field(QStringLiteral("CODIGO")).toInt() != 0)
@@ -200,8 +202,8 @@ void AnulacionFacturas::ReservarNumero(const PedidoAnulacion &pedido)
     std::optional<NumeroOcupado> ocupado;
     try {
         ocupado = m_guardia.Reservar(pedido.letra, pedido.sucursal, pedido.numero, pedido.contadorVisto);
-    } catch (const DbError &) {
-        throw ErrorAnulacion(ErrorNumero, true);
+    } catch (const DbError &error) {
+        throw ErrorAnulacion(ErrorNumero, true, error.message());
     }
     if (ocupado)
         throw NumeroRechazado(*ocupado);
@@ -211,8 +213,8 @@ void AnulacionFacturas::GrabarContador(const PedidoAnulacion &pedido)
 {
     try {
         m_guardia.Avanzar(pedido.letra, pedido.sucursal, pedido.numero);
-    } catch (const DbError &) {
-        throw ErrorAnulacion(ErrorNumero, true);
+    } catch (const DbError &error) {
+        throw ErrorAnulacion(ErrorNumero, true, error.message());
     }
 }
 

@@ -279,7 +279,7 @@ TfFacturacion::Desenlace TfFacturacion::GrabarAnulacion()
         bClose1->setFocus();
         return Desenlace::NumeroRechazado;
     } catch (const ErrorAnulacion &error) {
-        Mensaje(error.mensaje());
+        Mensaje(error.texto());
         return Desenlace::Fallida;
     } catch (const DbError &error) {
         Mensaje(error.message());
