@@ -3,6 +3,8 @@
 // A printer that keeps every job: the printer position it was sent to and the texts printed on it.
 #include "ImpresoraPlataforma.h"
 
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QStringList>
 
@@ -29,3 +31,15 @@ private:
     QList<Trabajo> &m_trabajos;
     int m_impresora = -2;
 };
+
+// Letter A to the printer in position 3 and B to 4 in the settings folder's
+// Impresoras.ini, and every job kept in the list; false when the file cannot be written.
+inline bool AnotarTrabajos(const QString &carpeta, QList<Trabajo> &trabajos)
+{
+    QFile ini(QDir(carpeta).filePath(QStringLiteral("Impresoras.ini")));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[ImpresorasFacturas]\r\nA=3\r\nB=4\r\n") < 0)
+        return false;
+    trabajos.clear();
+    ImpresoraPlataforma::fijarFabrica([&trabajos] { return std::make_unique<ImpresoraQueAnota>(trabajos); });
+    return true;
+}

@@ -41,12 +41,7 @@ void TestJornadaAnulacion::init()
 {
     m_prueba = std::make_unique<AnulacionDePrueba>();
     QVERIFY(m_prueba->db.isValid());
-    QFile ini(QDir(m_prueba->db.folder()).filePath(QStringLiteral("Impresoras.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[ImpresorasFacturas]\r\nA=3\r\nB=4\r\n");
-    ini.close();
-    m_trabajos.clear();
-    ImpresoraPlataforma::fijarFabrica([this] { return std::make_unique<ImpresoraQueAnota>(m_trabajos); });
+    QVERIFY(AnotarTrabajos(m_prueba->db.folder(), m_trabajos));
 }
 
 void TestJornadaAnulacion::cleanup()

@@ -56,6 +56,8 @@ private:
     void lineaCompleta(const QString &cantidad, const QString &codigo);
     // Complete lines in rows 1 to n, as the keys leave them: quantity 1, amount equal to the row.
     void llenar(int filas);
+    // A free-text line of quantity 1 typed up to its discount cell, with that price.
+    void lineaLibreHastaDescuento(const QString &precio);
 
     std::unique_ptr<VentanaDePrueba> m_prueba;
 };
@@ -597,6 +599,17 @@ void TestLines::capturaConTresLineas()
                              QStringLiteral("/comprobante-tres-lineas.png")));
 }
 
+void TestLines::lineaLibreHastaDescuento(const QString &precio)
+{
+    P::escribir(QStringLiteral("1"));
+    P::enter();
+    P::escribir(QStringLiteral("999999"));
+    P::enter();
+    P::enter();
+    P::escribir(precio);
+    P::enter();
+}
+
 // The percent fields and the line discount take two decimals, as they show them.
 void TestLines::porcentajeDosDecimales_data()
 {
@@ -612,13 +625,7 @@ void TestLines::porcentajeDosDecimales()
     QFETCH(QString, campo);
     mostrarEnGrilla();
     if (campo == QLatin1String("LineasFac")) {
-        P::escribir(QStringLiteral("1"));
-        P::enter();
-        P::escribir(QStringLiteral("999999"));
-        P::enter();
-        P::enter();
-        P::escribir(QStringLiteral("1000"));
-        P::enter();
+        lineaLibreHastaDescuento(QStringLiteral("1000"));
         P::escribir(QStringLiteral("10,555"));
         QCOMPARE(v()->CeldaActual(), QStringLiteral("10,55"));
         P::enter();
@@ -664,13 +671,7 @@ void TestLines::porcentajeFueraDeRango()
     mostrarEnGrilla();
     QWidget *donde = v()->LineasFac;
     if (campo == QLatin1String("LineasFac")) {
-        P::escribir(QStringLiteral("1"));
-        P::enter();
-        P::escribir(QStringLiteral("999999"));
-        P::enter();
-        P::enter();
-        P::escribir(QStringLiteral("20"));
-        P::enter();
+        lineaLibreHastaDescuento(QStringLiteral("20"));
     } else {
         donde = v()->findChild<NumeroEdit *>(campo);
         donde->setFocus();
