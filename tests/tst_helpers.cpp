@@ -1,5 +1,6 @@
 // Text and number helpers under the comma locale.
 #include "Aplicacion.h"
+#include "Comprobante.h"
 #include "TestMain.h"
 #include "Utiles.h"
 #include "Valida.h"
@@ -20,6 +21,8 @@ private slots:
     void textoDerecha();
     void redondear2_data();
     void redondear2();
+    void textosDeNumero_data();
+    void textosDeNumero();
 };
 
 void TestHelpers::rellenarIzquierda_data()
@@ -162,6 +165,38 @@ void TestHelpers::redondear2()
     QFETCH(double, valor);
     QFETCH(double, esperado);
     QCOMPARE(Redondear2(valor), esperado);
+}
+
+// The voucher number as shown, as stored, and its counter row.
+void TestHelpers::textosDeNumero_data()
+{
+    QTest::addColumn<int>("letra");
+    QTest::addColumn<qint64>("sucursal");
+    QTest::addColumn<qint64>("numero");
+    QTest::addColumn<QString>("conLetra");
+    QTest::addColumn<QString>("almacenado");
+    QTest::addColumn<qint64>("clave");
+    QTest::newRow("A 12 345") << 1 << qint64(12) << qint64(345) << "A 0012-00000345"
+                              << "0012-00000345" << qint64(112);
+    QTest::newRow("B 1 1") << 2 << qint64(1) << qint64(1) << "B 0001-00000001"
+                           << "0001-00000001" << qint64(201);
+    QTest::newRow("sucursal de cinco cifras") << 1 << qint64(12345) << qint64(345) << "A 12345-00000345"
+                                              << "12345-00000345" << qint64(12445);
+    QTest::newRow("numero de nueve cifras") << 2 << qint64(7) << qint64(123456789) << "B 0007-123456789"
+                                            << "0007-123456789" << qint64(207);
+}
+
+void TestHelpers::textosDeNumero()
+{
+    QFETCH(int, letra);
+    QFETCH(qint64, sucursal);
+    QFETCH(qint64, numero);
+    QFETCH(QString, conLetra);
+    QFETCH(QString, almacenado);
+    QFETCH(qint64, clave);
+    QCOMPARE(Comprobante::NumeroConLetra(letra, sucursal, numero), conLetra);
+    QCOMPARE(Comprobante::NumeroAlmacenado(sucursal, numero), almacenado);
+    QCOMPARE(Comprobante::ClaveContador(letra, sucursal), clave);
 }
 
 FACTURACION_TEST_MAIN(TestHelpers)

@@ -24,8 +24,6 @@ class TestVoucher : public QObject
 private slots:
     void init();
     void cleanup();
-    void textosDeNumero_data();
-    void textosDeNumero();
     void ventanaAlMostrarse();
     void ordenDeCampos_data();
     void ordenDeCampos();
@@ -72,37 +70,6 @@ void TestVoucher::init()
 void TestVoucher::cleanup()
 {
     m_prueba.reset();
-}
-
-void TestVoucher::textosDeNumero_data()
-{
-    QTest::addColumn<int>("letra");
-    QTest::addColumn<qint64>("sucursal");
-    QTest::addColumn<qint64>("numero");
-    QTest::addColumn<QString>("conLetra");
-    QTest::addColumn<QString>("almacenado");
-    QTest::addColumn<qint64>("clave");
-    QTest::newRow("A 12 345") << 1 << qint64(12) << qint64(345) << "A 0012-00000345"
-                              << "0012-00000345" << qint64(112);
-    QTest::newRow("B 1 1") << 2 << qint64(1) << qint64(1) << "B 0001-00000001"
-                           << "0001-00000001" << qint64(201);
-    QTest::newRow("sucursal de cinco cifras") << 1 << qint64(12345) << qint64(345) << "A 12345-00000345"
-                                              << "12345-00000345" << qint64(12445);
-    QTest::newRow("numero de nueve cifras") << 2 << qint64(7) << qint64(123456789) << "B 0007-123456789"
-                                            << "0007-123456789" << qint64(207);
-}
-
-void TestVoucher::textosDeNumero()
-{
-    QFETCH(int, letra);
-    QFETCH(qint64, sucursal);
-    QFETCH(qint64, numero);
-    QFETCH(QString, conLetra);
-    QFETCH(QString, almacenado);
-    QFETCH(qint64, clave);
-    QCOMPARE(Comprobante::NumeroConLetra(letra, sucursal, numero), conLetra);
-    QCOMPARE(Comprobante::NumeroAlmacenado(sucursal, numero), almacenado);
-    QCOMPARE(Comprobante::ClaveContador(letra, sucursal), clave);
 }
 
 void TestVoucher::ventanaAlMostrarse()

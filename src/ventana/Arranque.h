@@ -21,11 +21,14 @@ template <class VentanaPrincipal> int EjecutarPrograma(int argc, char **argv, Ve
     bool terminar = false;
     auto datos = std::make_unique<TmFacturacion>();
     mFacturacion = datos.get();
-    QObject::connect(datos.get(), &TmFacturacion::aviso, [](const QString &texto) { MostrarMensaje(texto); });
-    QObject::connect(datos.get(), &TmFacturacion::errorConexion, [&terminar](const QString &texto) {
-        MostrarMensaje(texto);
-        terminar = true;
-    });
+    // The data module is the context: its messages are answered only while it lives.
+    QObject::connect(datos.get(), &TmFacturacion::aviso, datos.get(),
+                     [](const QString &texto) { MostrarMensaje(texto); });
+    QObject::connect(datos.get(), &TmFacturacion::errorConexion, datos.get(),
+                     [&terminar](const QString &texto) {
+                         MostrarMensaje(texto);
+                         terminar = true;
+                     });
     datos->DataModuleCreate();
 
     FormSet dialogos;
