@@ -22,6 +22,8 @@ private slots:
     void cargarLista();
     void procedimientosDanClavesNuevas();
     void rollbackNoDejaNada();
+    void errorAlLeerNoEsElFin_data();
+    void errorAlLeerNoEsElFin();
     void codigosU();
     void valoresDeCodigos();
     void clavesDe64Bits();
@@ -217,6 +219,33 @@ void TestDataModule::rollbackNoDejaNada()
         m_db->scalar(QStringLiteral("select count(*) from CUENTAS where RAZONSOCIAL = 'FANTASMA'")).toInt(),
         0);
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from CODIGOS where ID = 301")).toInt(), 0);
+}
+
+// A row locked for update that another station changed after this transaction began
+// fails while its rows are read: the failure reaches the caller instead of reading as
+// "no such row", in a whole list and in one read as it is browsed.
+void TestDataModule::errorAlLeerNoEsElFin_data()
+{
+    QTest::addColumn<bool>("incremental");
+    QTest::newRow("lista entera") << false;
+    QTest::newRow("lista que crece") << true;
+}
+
+void TestDataModule::errorAlLeerNoEsElFin()
+{
+    QFETCH(bool, incremental);
+    Dataset contador(m_datos->Base, {QStringLiteral("select VALOR from CODIGOS"),
+                                     QStringLiteral("where ID = 201"), QStringLiteral("with lock")});
+    contador.setIncremental(incremental);
+    TransactionGuard transaccion(m_datos->Base);
+    QCOMPARE(m_datos->ValorCodigoEntero(1), std::optional<qint64>(21)); // the snapshot is taken
+    m_db->exec(QStringLiteral("update CODIGOS set VALOR = 50 where ID = 201"));
+    try {
+        contador.open();
+        QFAIL(qPrintable(QStringLiteral("read as %1 rows").arg(contador.count())));
+    } catch (const DbError &error) {
+        QVERIFY2(error.isConflict(), qPrintable(error.message()));
+    }
 }
 
 void TestDataModule::codigosU()

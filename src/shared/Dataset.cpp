@@ -60,6 +60,18 @@ void run(Connection &connection, QSqlQuery &query, const QString &sql)
     }
 }
 
+// The rows stop coming either at the end or on an error (a lock conflict of a
+// "with lock" read shows only while fetching): an error must not pass for the end.
+void checkFetched(Connection &connection, const QSqlQuery &query)
+{
+    const QSqlError error = query.lastError();
+    if (error.type() == QSqlError::NoError)
+        return;
+    const DbError failure = DbError::from(error, QStringLiteral("Cannot read the rows"));
+    connection.monitor().record(SqlMonitor::Event::Error, failure.message());
+    throw failure;
+}
+
 } // namespace
 
 void Dataset::open()
@@ -115,8 +127,9 @@ int Dataset::fetchMore()
         ++rows;
     }
     if (rows < m_batch) {
-        m_pending->finish();
-        m_pending.reset();
+        const std::unique_ptr<QSqlQuery> ended = std::move(m_pending);
+        checkFetched(m_connection, *ended);
+        ended->finish();
     }
     if (rows == 0)
         return 0;
@@ -160,6 +173,7 @@ void Dataset::fetchAll(QSqlQuery &query)
     while (query.next())
         for (int i = 0; i < width; ++i)
             values.push_back(query.value(i));
+    checkFetched(m_connection, query);
     query.finish();
     takeRows(std::move(columns), std::move(values));
 }
