@@ -5,8 +5,12 @@
 #include "TestMain.h"
 #include "TmFacturacion.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 class TestSettings : public QObject
 {
@@ -17,7 +21,11 @@ private slots:
     void iniLiteralValues();
     void iniWritePreservesOtherLines();
     void iniUnwritable();
+    void credentials_data();
     void credentials();
+    void archivoQueNoSeLee_data();
+    void archivoQueNoSeLee();
+    void guardarReemplazaElEnlace();
 
 private:
     static void write(const QString &path, const QByteArray &content)
@@ -106,24 +114,103 @@ void TestSettings::iniUnwritable()
     QVERIFY(!ini.save());
 }
 
+// Credentials only their owner may read and change are used; any other mode is refused.
+void TestSettings::credentials_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<bool>("usadas");
+    QTest::newRow("600") << 0600 << true;
+    QTest::newRow("400") << 0400 << true;
+    QTest::newRow("644 legible por otros") << 0644 << false;
+    QTest::newRow("640 legible por el grupo") << 0640 << false;
+    QTest::newRow("620 modificable por el grupo") << 0620 << false;
+    QTest::newRow("602 modificable por otros") << 0602 << false;
+}
+
 void TestSettings::credentials()
 {
+    QFETCH(int, modo);
+    QFETCH(bool, usadas);
     QTemporaryDir dir;
     const QString path = dir.filePath(Credentials::fileName());
     QCOMPARE(Credentials::load(dir.path()).user, QStringLiteral("SYSDBA"));
     write(path, "[Base]\r\nUsuario=cajero\r\nClave=s3creta\r\n");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    Credentials leidas = Credentials::load(dir.path());
-    QCOMPARE(leidas.user, QStringLiteral("cajero"));
-    QCOMPARE(leidas.password, QStringLiteral("s3creta"));
-    QVERIFY(leidas.warning.isEmpty());
-
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    leidas = Credentials::load(dir.path());
-    QVERIFY(leidas.password.isEmpty());
-    QCOMPARE(leidas.user, QStringLiteral("SYSDBA"));
-    QVERIFY(leidas.warning.contains(path));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(modo)) == 0);
+    const Credentials leidas = Credentials::load(dir.path());
+    QCOMPARE(leidas.user, usadas ? QStringLiteral("cajero") : QStringLiteral("SYSDBA"));
+    QCOMPARE(leidas.password, usadas ? QStringLiteral("s3creta") : QString());
+    QCOMPARE(leidas.warning.isEmpty(), usadas);
+    QVERIFY(usadas || leidas.warning.contains(path));
     QVERIFY(!leidas.warning.contains(QStringLiteral("s3creta")));
+}
+
+// A settings file planted by someone else is never read: a link (even to a good
+// file), a pipe (which would make the program wait for a writer) or a file too large
+// to be settings. The program goes on with its defaults and says why.
+void TestSettings::archivoQueNoSeLee_data()
+{
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("enlace") << "enlace"
+                            << "es un enlace";
+    QTest::newRow("tuberia") << "tuberia"
+                             << "no es un archivo comun";
+    QTest::newRow("carpeta") << "carpeta"
+                             << "no es un archivo comun";
+    QTest::newRow("demasiado grande") << "grande"
+                                      << "demasiado grande";
+}
+
+void TestSettings::archivoQueNoSeLee()
+{
+    QFETCH(QString, clase);
+    QFETCH(QString, motivo);
+    QTemporaryDir dir;
+    const QString bueno = dir.filePath(QStringLiteral("bueno.ini"));
+    write(bueno, "[Servidor]\r\nHost=servidor\r\n");
+    const QString path = dir.filePath(QStringLiteral("Inicial.Ini"));
+    const QByteArray nombre = QFile::encodeName(path);
+    if (clase == QLatin1String("enlace"))
+        QVERIFY(QFile::link(bueno, path));
+    else if (clase == QLatin1String("tuberia"))
+        QVERIFY(::mkfifo(nombre.constData(), 0600) == 0);
+    else if (clase == QLatin1String("carpeta"))
+        QVERIFY(QDir().mkpath(path));
+    else
+        write(path, "[Servidor]\r\nHost=servidor\r\n" + QByteArray(2 * 1024 * 1024, ';'));
+    QElapsedTimer reloj;
+    reloj.start();
+    const ConfiguracionInicial leida = ConfiguracionInicial::leer(path);
+    QVERIFY2(reloj.elapsed() < 5000, "reading the settings waited");
+    QVERIFY(leida.host.isEmpty());
+    QCOMPARE(leida.base, QStringLiteral("distribuidora"));
+    QVERIFY2(leida.problema.contains(motivo), qPrintable(leida.problema));
+    QVERIFY(leida.problema.contains(path));
+}
+
+// Saving writes a new file in the folder and puts it in the place of the old name:
+// a link planted there is replaced, and the file it pointed to is left untouched.
+void TestSettings::guardarReemplazaElEnlace()
+{
+    QTemporaryDir dir;
+    const QString ajeno = dir.filePath(QStringLiteral("ajeno"));
+    write(ajeno, "solo del dueño\n");
+    QFile::setPermissions(ajeno, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = dir.filePath(QStringLiteral("Impresoras.ini"));
+    QVERIFY(QFile::link(ajeno, path));
+    IniFile ini(path);
+    ini.writeInteger(QStringLiteral("ImpresorasFacturas"), QStringLiteral("A"), 2);
+    QVERIFY(ini.save());
+    QFile original(ajeno);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), QByteArray("solo del dueño\n"));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(IniFile(path).readInteger(QStringLiteral("ImpresorasFacturas"), QStringLiteral("A"), -1), 2);
+    // Shared by the operators of the machine: their group may change it, nobody else.
+    const QFile::Permissions modo = QFileInfo(path).permissions();
+    QVERIFY(modo & QFile::WriteGroup);
+    QVERIFY(!(modo & QFile::WriteOther));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary file left
 }
 
 FACTURACION_TEST_MAIN(TestSettings)

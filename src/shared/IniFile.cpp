@@ -1,7 +1,6 @@
 #include "IniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "SafeFile.h"
 
 namespace {
 
@@ -21,10 +20,10 @@ QString sectionName(const QString &line)
 
 IniFile::IniFile(QString path) : m_path(std::move(path))
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> contenido = SafeFile::read(m_path, &m_problema);
+    if (!contenido)
         return;
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(*contenido);
     if (!text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')))
         m_newline = QStringLiteral("\n");
     m_lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
@@ -118,12 +117,11 @@ void IniFile::writeInteger(const QString &section, const QString &key, qint64 va
 
 bool IniFile::save() const
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QString text;
     for (const QString &line : m_lines)
         text += line + m_newline;
-    file.write(text.toUtf8());
-    return file.commit();
+    return SafeFile::write(m_path, text.toUtf8(),
+                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                               QFileDevice::WriteGroup | QFileDevice::ReadOther,
+                           nullptr);
 }

@@ -6,7 +6,9 @@
 
 // Windows-style settings file: "[section]" lines and "key=value" lines, CRLF or LF.
 // Section and key names are case-blind; values are kept literally (no escapes).
-// Lines the file holds besides the ones written are preserved on save.
+// Lines the file holds besides the ones written are preserved on save. A file that
+// is a link, not a regular file, or too large to be settings is read as empty, and
+// problema() tells why; saving replaces the file atomically.
 class IniFile
 {
 public:
@@ -21,7 +23,11 @@ public:
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, qint64 value);
 
-    // Writes the file back; false when it cannot be written.
+    // Why the file was not read; empty when it was, or when there is none.
+    const QString &problema() const { return m_problema; }
+
+    // Writes the file back, readable by all and writable by its owner and group (the
+    // operators of the machine); false when it cannot be written.
     bool save() const;
 
     static std::optional<qint64> parseInteger(const QString &text);
@@ -33,4 +39,5 @@ private:
     QString m_path;
     QStringList m_lines;
     QString m_newline = QStringLiteral("\r\n");
+    QString m_problema;
 };

@@ -53,6 +53,7 @@ ConfiguracionInicial ConfiguracionInicial::leer(const QString &archivo)
     configuracion.monitor = ini.readInteger(SeccionServidor, QStringLiteral("Monitor"), 1) != 0;
     configuracion.host = ini.readString(SeccionServidor, QStringLiteral("Host"), QString());
     configuracion.base = ini.readString(SeccionServidor, QStringLiteral("Base"), configuracion.base);
+    configuracion.problema = ini.problema();
     return configuracion;
 }
 
@@ -120,6 +121,8 @@ void TmFacturacion::DataModuleCreate(const QString &carpeta)
     FConfiguracion = ConfiguracionInicial::leer(QDir(carpeta).filePath(QStringLiteral("Inicial.Ini")));
     BaseMonitor().setEnabled(FConfiguracion.monitor);
     FCredenciales = Credentials::load(carpeta);
+    if (!FConfiguracion.problema.isEmpty())
+        emit aviso(FConfiguracion.problema);
     if (!FCredenciales.warning.isEmpty())
         emit aviso(FCredenciales.warning);
     Conectar();

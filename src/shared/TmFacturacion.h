@@ -15,6 +15,8 @@ struct ConfiguracionInicial
     bool monitor = true;
     QString host;
     QString base = QStringLiteral("distribuidora");
+    // Why the file was ignored (a link, not a regular file, too large); empty when read or absent.
+    QString problema;
 
     // "host:base" when a host is given, the base alone otherwise.
     QString nombreBase() const;
