@@ -15,7 +15,6 @@
 #include "TmFacturacion.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -302,10 +301,9 @@ void TfFacturacion::eDireccionEnter()
     if (FIdCuenta != 0)
         return;
     Modal(fDireccion);
-    eDireccion->setText(QStringList{fDireccion->mCalle->text(), fDireccion->mNro->text(),
-                                    fDireccion->mPisoDpto->text(), fDireccion->mCP->text(),
-                                    fDireccion->mLocalidad->text(), fDireccion->mProvincia->currentText(),
-                                    fDireccion->mPais->text()}
+    const DireccionCliente direccion = fDireccion->Direccion();
+    eDireccion->setText(QStringList{direccion.calle, direccion.nro, direccion.pisoDpto, direccion.cp,
+                                    direccion.localidad, direccion.provincia, direccion.pais}
                             .join(QLatin1Char(' ')));
     eDireccion->setCursorPosition(0);
 }

@@ -12,7 +12,6 @@
 #include "TfDireccion.h"
 #include "TmFacturacion.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,14 +28,7 @@ DatosComprobante TfFacturacion::DatosParaGrabar() const
     datos.telefono = eTelefono->text();
     datos.categoriaIVA = FCategoriaIVA;
     datos.descuentoCliente = eDescuento->value();
-    datos.direccion = {fDireccion->mTipoDeDireccion->currentText(),
-                       fDireccion->mCalle->text(),
-                       fDireccion->mNro->text(),
-                       fDireccion->mPisoDpto->text(),
-                       fDireccion->mCP->text(),
-                       fDireccion->mLocalidad->text(),
-                       fDireccion->mProvincia->currentText(),
-                       fDireccion->mPais->text()};
+    datos.direccion = fDireccion->Direccion();
     datos.idVendedor = FIdVendedor;
     datos.tipoComprobante = FTipoComprobante;
     datos.letra = FLetra;

@@ -21,7 +21,6 @@
 #include "TmFacturacion.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,15 +230,8 @@ void VentanaComprobante::LimpiarComun()
         panel->setText(Importes::TextoPanel(0));
     LineasFac->Vaciar();
 
-    // The address dialog keeps its fields: they start from these for every new customer.
-    fDireccion->mTipoDeDireccion->setCurrentText(QStringLiteral("Comercial"));
-    fDireccion->mCalle->clear();
-    fDireccion->mNro->clear();
-    fDireccion->mPisoDpto->clear();
-    fDireccion->mLocalidad->setText(QStringLiteral("Mar del Plata"));
-    fDireccion->mCP->setText(QStringLiteral("7600"));
-    fDireccion->mProvincia->setCurrentText(QStringLiteral("Buenos Aires"));
-    fDireccion->mPais->setText(QStringLiteral("Argentina"));
+    // The address dialog keeps its fields between customers: each new voucher starts them anew.
+    fDireccion->Preestablecer();
 
     FIdVendedor = 0;
     FNroVendedor.clear();
