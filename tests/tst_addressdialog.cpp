@@ -22,8 +22,8 @@ private slots:
     void listasLeidasEnCadaMuestra();
 
 private:
-    // What the voucher window writes into the dialog for each new voucher.
-    void ponerValoresIniciales();
+    // What the voucher window does to the dialog for each new voucher.
+    void ponerValoresIniciales() { m_dialogo->Preestablecer(); }
     QWidget *conFoco() const { return m_dialogo->focusWidget(); }
     // Shown and active, as the operator sees it: entering a field then selects its text.
     void mostrar()
@@ -52,17 +52,6 @@ void TestAddressDialog::cleanup()
     m_dialogo.reset();
     m_datos.reset();
     m_db.reset();
-}
-
-void TestAddressDialog::ponerValoresIniciales()
-{
-    m_dialogo->mTipoDeDireccion->setEditText(QStringLiteral("Comercial"));
-    for (QLineEdit *campo : {m_dialogo->mCalle, m_dialogo->mNro, m_dialogo->mPisoDpto})
-        campo->clear();
-    m_dialogo->mCP->setText(QStringLiteral("7600"));
-    m_dialogo->mLocalidad->setText(QStringLiteral("Mar del Plata"));
-    m_dialogo->mProvincia->setEditText(QStringLiteral("Buenos Aires"));
-    m_dialogo->mPais->setText(QStringLiteral("Argentina"));
 }
 
 void TestAddressDialog::enterRecorreLosCamposHastaAceptar()
@@ -126,6 +115,13 @@ void TestAddressDialog::guardaLoEscritoEntreUsos()
     comprobar();
     if (QTest::currentTestFailed())
         return;
+    // The caller reads the same address as a value, each field in its place.
+    const DireccionCliente leida = d.Direccion();
+    QCOMPARE((QStringList{leida.tipo, leida.calle, leida.nro, leida.pisoDpto, leida.cp, leida.localidad,
+                          leida.provincia, leida.pais}),
+             (QStringList{QStringLiteral("Comercial"), QStringLiteral("Rivadavia"), QStringLiteral("2450"),
+                          QStringLiteral("3 A"), QStringLiteral("7000"), QString(50, QLatin1Char('x')),
+                          QStringLiteral("Provincia Inventada"), QStringLiteral("Argentina")}));
 
     // Shown again for the same customer: everything typed is still there.
     mostrar();

@@ -1,15 +1,14 @@
 // The visual components as the windows use them: the focus colour of the flat
-// edit field, the aligned string grid (drawing, editing, titles) and the drop
+// edit field, the text grid of the lines (drawing, editing, titles) and the drop
 // shadow of the borderless windows.
-#include "AlignedGrid.h"
 #include "Aplicacion.h"
 #include "FlatEdit.h"
+#include "GrillaTexto.h"
 #include "TestMain.h"
 #include "TFGrabando.h"
 #include "WindowShadow.h"
 
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,7 +34,7 @@ class TestComponents : public QObject
     Q_OBJECT
 private slots:
     void campoPlanoMuestraElFoco();
-    void grillaDibujaConLaAlineacionDeLaColumna();
+    void grillaAlineaLosNumerosRellenados();
     void grillaEditaCeldasConTeclas();
     void ventanaSinBordeConSombra();
 };
@@ -68,68 +67,69 @@ void TestComponents::campoPlanoMuestraElFoco()
     QCOMPARE(fondo(segundo), QColor(Qt::yellow));
 }
 
-void TestComponents::grillaDibujaConLaAlineacionDeLaColumna()
+// The grid's fixed-pitch font lines up numbers padded with blanks on their right
+// edge, while other texts start at the left of their cell.
+void TestComponents::grillaAlineaLosNumerosRellenados()
 {
-    AlignedGrid grilla(3, 3);
+    GrillaTexto grilla(2, 4);
     grilla.resize(420, 160);
-    for (int columna = 0; columna < 3; ++columna)
-        grilla.setColumnWidth(columna, 120);
-    grilla.setColumnAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    grilla.setColumnAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    grilla.setColumnAlignment(2, Qt::AlignCenter);
-    for (int columna = 0; columna < 3; ++columna)
-        grilla.setCellText(1, columna, QStringLiteral("88"));
+    for (int columna = 0; columna < 2; ++columna)
+        grilla.setColumnWidth(columna, 160);
+    // Row 1 holds the cursor, drawn as a selection: the texts go below it.
+    grilla.setCells(0, 2, QStringLiteral("    88"));
+    grilla.setCells(0, 3, QStringLiteral("  1288"));
+    grilla.setCells(1, 2, QStringLiteral("88"));
     grilla.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grilla));
 
     const QImage imagen = grilla.viewport()->grab().toImage();
-    auto celda = [&](int columna) { return grilla.visualRect(grilla.model()->index(1, columna)); };
-    const auto [izquierdaA, derechaA] = tinta(imagen, celda(0));
-    const auto [izquierdaB, derechaB] = tinta(imagen, celda(1));
-    const auto [izquierdaC, derechaC] = tinta(imagen, celda(2));
-    QVERIFY2(derechaA < celda(0).center().x(), "left-aligned text in the left half");
-    QVERIFY2(izquierdaB > celda(1).center().x(), "right-aligned text in the right half");
-    const int centro = (izquierdaC + derechaC) / 2;
-    QVERIFY2(std::abs(centro - celda(2).center().x()) <= 3, "centred text around the middle");
+    auto celda = [&](int columna, int fila) {
+        return grilla.visualRect(grilla.model()->index(fila - 1, columna));
+    };
+    const auto [izquierdaA, derechaA] = tinta(imagen, celda(0, 2));
+    const auto [izquierdaB, derechaB] = tinta(imagen, celda(0, 3));
+    const auto [izquierdaC, derechaC] = tinta(imagen, celda(1, 2));
+    QVERIFY2(izquierdaB < izquierdaA, "the longer number starts further left");
+    QVERIFY2(std::abs(derechaA - derechaB) <= 1, "padded numbers end in the same place");
+    QVERIFY2(izquierdaC <= derechaC && derechaC < celda(1, 2).center().x(),
+             "an unpadded text lies in the left half");
 }
 
 void TestComponents::grillaEditaCeldasConTeclas()
 {
-    AlignedGrid grilla(24, 8);
-    QCOMPARE(grilla.rowCount(), 24);
+    GrillaTexto grilla(8, 24);
+    QCOMPARE(grilla.filas(), 24);
     QCOMPARE(grilla.columnCount(), 8);
-    grilla.setTitle(0, QStringLiteral("Cantidad"));
-    grilla.setTitle(6, QStringLiteral("Importe"));
+    grilla.setCells(0, 0, QStringLiteral("Cantidad"));
+    grilla.setCells(6, 0, QStringLiteral("Importe"));
     QCOMPARE(grilla.horizontalHeader()->model()->headerData(6, Qt::Horizontal).toString(),
              QStringLiteral("Importe"));
-    QCOMPARE(grilla.title(7), QString());
-    grilla.setColumnAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(grilla.Cells(7, 0), QString());
     grilla.show();
     QVERIFY(QTest::qWaitForWindowActive(&grilla));
     grilla.setFocus();
-    grilla.setCurrentCell(0, 0);
+    QCOMPARE(grilla.Row(), 1);
+    QCOMPARE(grilla.Col(), 0);
 
-    // Typing opens the editor with the column's alignment; the text typed so far is readable.
+    // The first character replaces the cell's text, the next ones are added: the text typed so far is
+    // readable.
+    grilla.setCells(0, 1, QStringLiteral("7"));
     QTest::keyClicks(&grilla, QStringLiteral("4"));
-    QLineEdit *editor = grilla.editor();
-    QVERIFY(editor);
-    QCOMPARE(editor->alignment(), Qt::AlignRight | Qt::AlignVCenter);
-    QTest::keyClicks(editor, QStringLiteral("2"));
-    QCOMPARE(grilla.currentText(), QStringLiteral("42"));
-    QCOMPARE(grilla.cellText(0, 0), QString());
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The editor commits and closes once the key has been handled.
-    QTRY_VERIFY(!grilla.editor());
-    QCOMPARE(grilla.cellText(0, 0), QStringLiteral("42"));
-    QCOMPARE(grilla.currentText(), QStringLiteral("42"));
+    QVERIFY(grilla.EditorMode());
+    QCOMPARE(grilla.Cells(0, 1), QStringLiteral("4"));
+    QTest::keyClicks(&grilla, QStringLiteral("2"));
+    QCOMPARE(grilla.Cells(0, 1), QStringLiteral("42"));
+    QTest::keyClick(&grilla, Qt::Key_Return);
+    QCOMPARE(grilla.Cells(0, 1), QStringLiteral("42"));
 
-    grilla.setCellText(23, 7, QStringLiteral("17"));
-    QCOMPARE(grilla.cellText(23, 7), QStringLiteral("17"));
-    grilla.setCellText(24, 0, QStringLiteral("fuera"));
-    QCOMPARE(grilla.rowCount(), 24);
-    grilla.clearCells();
-    QCOMPARE(grilla.cellText(0, 0), QString());
-    QCOMPARE(grilla.title(0), QStringLiteral("Cantidad"));
+    grilla.setCells(7, 24, QStringLiteral("17"));
+    QCOMPARE(grilla.Cells(7, 24), QStringLiteral("17"));
+    grilla.setCells(0, 25, QStringLiteral("fuera"));
+    QCOMPARE(grilla.filas(), 24);
+    grilla.Vaciar();
+    QCOMPARE(grilla.Cells(0, 1), QString());
+    QCOMPARE(grilla.Cells(7, 24), QString());
+    QCOMPARE(grilla.Cells(0, 0), QStringLiteral("Cantidad"));
 }
 
 void TestComponents::ventanaSinBordeConSombra()

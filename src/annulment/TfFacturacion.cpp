@@ -8,6 +8,7 @@
 #include "FlatButton.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
+#include "GrillaLineas.h"
 #include "GrillaTexto.h"
 #include "NumeroEdit.h"
 #include "TmFacturacion.h"
@@ -27,15 +28,7 @@ constexpr char16_t Enter = 13;
 
 const QString ClaveFactura = QStringLiteral("IDCUENTASMOVIMIENTOS");
 
-// The grid columns the print reads.
-enum Columna
-{
-    Cantidad = 0,
-    Codigo = 1,
-    Detalle = 2,
-    PrecioDescontado = 5,
-    Importe = 6
-};
+using namespace GrillaLineas;
 
 QString textoFecha(const QVariant &fecha)
 {

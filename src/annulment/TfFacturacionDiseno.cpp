@@ -7,6 +7,7 @@
 #include "FlatButton.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
+#include "GrillaLineas.h"
 #include "GrillaTexto.h"
 #include "Largos.h"
 #include "NumeroEdit.h"
@@ -190,7 +191,7 @@ void TfFacturacion::CrearCamposDeImpresion()
     auto *impresion = new QWidget(this);
     impresion->setObjectName(QStringLiteral("CamposDeImpresion"));
     impresion->hide();
-    LineasFac = new GrillaTexto(8, 24, impresion);
+    LineasFac = new GrillaTexto(GrillaLineas::Columnas, GrillaLineas::Filas, impresion);
     LineasFac->setObjectName(QStringLiteral("LineasFac"));
     eDescuento = Numero(impresion, "eDescuento", NumeroEdit::Formato::Decimal, 0, 0, 40);
     eVendedor = Texto(impresion, "eVendedor", 0, 0, 100);

@@ -130,7 +130,11 @@ void TBusquedaIncremental::MostrarTexto()
 bool TBusquedaIncremental::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        const QString caracteres = CaracteresDeTecla(*static_cast<QKeyEvent *>(event));
+        const auto *tecla = static_cast<QKeyEvent *>(event);
+        // Tab neither leaves the list nor moves it: only Enter and Escape end the search.
+        if (tecla->key() == Qt::Key_Tab)
+            return true;
+        const QString caracteres = CaracteresDeTecla(*tecla);
         // Keys that type nothing (arrows, page keys) move the grid as usual.
         if (caracteres.isEmpty())
             return false;

@@ -115,6 +115,30 @@ TfDireccion::TfDireccion(QWidget *parent)
     connect(FlatButton1, &QPushButton::clicked, this, &TfDireccion::FlatButton1Click);
 }
 
+DireccionCliente TfDireccion::Direccion() const
+{
+    return {mTipoDeDireccion->currentText(),
+            mCalle->text(),
+            mNro->text(),
+            mPisoDpto->text(),
+            mCP->text(),
+            mLocalidad->text(),
+            mProvincia->currentText(),
+            mPais->text()};
+}
+
+void TfDireccion::Preestablecer()
+{
+    mTipoDeDireccion->setCurrentText(QStringLiteral("Comercial"));
+    mCalle->clear();
+    mNro->clear();
+    mPisoDpto->clear();
+    mLocalidad->setText(QStringLiteral("Mar del Plata"));
+    mCP->setText(QStringLiteral("7600"));
+    mProvincia->setCurrentText(QStringLiteral("Buenos Aires"));
+    mPais->setText(QStringLiteral("Argentina"));
+}
+
 void TfDireccion::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

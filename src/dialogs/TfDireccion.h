@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DatosComprobante.h"
+
 #include <QDialog>
 
 class FlatButton;
@@ -8,13 +10,18 @@ class QLineEdit;
 class TitleBand;
 
 // The postal address of a new customer. The dialog only collects it: the
-// voucher window writes the presets into the fields and reads them after the
-// dialog closes; the texts stay between uses because the dialog is only hidden.
+// voucher window presets it for each new voucher and reads it after the dialog
+// closes; the texts stay between uses because the dialog is only hidden.
 class TfDireccion : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfDireccion(QWidget *parent = nullptr);
+
+    // The address as the fields hold it now.
+    DireccionCliente Direccion() const;
+    // The address every new customer starts from.
+    void Preestablecer();
 
     TitleBand *Titulo;
     QComboBox *mTipoDeDireccion;

@@ -5,8 +5,10 @@
 #include "FechaEdit.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
+#include "GrillaLineas.h"
 #include "GrillaTexto.h"
 #include "Importes.h"
+#include "IngresoLinea.h"
 #include "LimitesComprobante.h"
 #include "NumeroEdit.h"
 #include "TBuscaStock.h"
@@ -15,7 +17,6 @@
 #include "TmFacturacion.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 TfFacturacion *fFacturacion = nullptr;
 
 using namespace Comprobante;
+using namespace GrillaLineas;
 
 namespace {
 
@@ -30,20 +32,6 @@ const QColor Teal(0, 128, 128);
 const QColor Plata(192, 192, 192);
 
 constexpr char16_t Enter = 13;
-
-enum Columna
-{
-    Cantidad = 0,
-    Codigo = 1,
-    Detalle = 2,
-    Precio = 3,
-    Descuento = 4,
-    PrecioDescontado = 5,
-    Importe = 6,
-    IdArticulo = 7
-};
-
-const QString CodigoLibre = QStringLiteral("999999");
 
 } // namespace
 
@@ -59,7 +47,8 @@ void TfFacturacion::FormCreate()
 {
     const char *const titulos[] = {"Cantidad", "Codigo",         "Descripcion", "P.Unitario",
                                    "Desc.",    "P.Unit.c/desc.", "Importe"};
-    for (int col = 0; col < 7; ++col)
+    // The article id has no title.
+    for (int col = Cantidad; col < IdArticulo; ++col)
         LineasFac->setCells(col, 0, QString::fromLatin1(titulos[col]));
 }
 
@@ -302,10 +291,9 @@ void TfFacturacion::eDireccionEnter()
     if (FIdCuenta != 0)
         return;
     Modal(fDireccion);
-    eDireccion->setText(QStringList{fDireccion->mCalle->text(), fDireccion->mNro->text(),
-                                    fDireccion->mPisoDpto->text(), fDireccion->mCP->text(),
-                                    fDireccion->mLocalidad->text(), fDireccion->mProvincia->currentText(),
-                                    fDireccion->mPais->text()}
+    const DireccionCliente direccion = fDireccion->Direccion();
+    eDireccion->setText(QStringList{direccion.calle, direccion.nro, direccion.pisoDpto, direccion.cp,
+                                    direccion.localidad, direccion.provincia, direccion.pais}
                             .join(QLatin1Char(' ')));
     eDireccion->setCursorPosition(0);
 }
@@ -349,18 +337,8 @@ void TfFacturacion::LineasFacKeyPress(QChar &key)
 {
     Atrapar([this, &key] {
         const int col = LineasFac->Col();
-        const int row = LineasFac->Row();
-        const bool sinCantidad = LineasFac->Cells(Cantidad, row).trimmed().isEmpty();
         if (key.unicode() == Enter) {
-            if (sinCantidad) {
-                // Nothing is typed on a line before its quantity; an empty line ends the lines.
-                if (col == Cantidad)
-                    TeclaComun(key);
-                else
-                    LineasFac->setCol(Cantidad);
-            } else {
-                EnterEnLinea(col, row);
-            }
+            EnterEnLinea(key);
             key = QChar(0);
         } else if (col == Cantidad) {
             key = FiltroEntero(key);
@@ -374,151 +352,89 @@ void TfFacturacion::LineasFacKeyPress(QChar &key)
     });
 }
 
-void TfFacturacion::EnterEnLinea(int col, int row)
+void TfFacturacion::EnterEnLinea(QChar &key)
 {
-    switch (col) {
-    case Cantidad:
-        LineasFac->setCells(Cantidad, row, TextoDerecha(LineasFac->Cells(Cantidad, row), 5));
-        LineasFac->setCol(Codigo);
+    const int row = LineasFac->Row();
+    const IngresoLinea ingreso(EntradaTotales());
+    Celdas celdas = CeldasDeLineas();
+    IngresoLinea::Paso paso = ingreso.Enter(celdas, row, LineasFac->Col());
+    switch (paso.pedido) {
+    case IngresoLinea::Pedido::SalirDeLaGrilla:
+        TeclaComun(key);
+        return;
+    case IngresoLinea::Pedido::AbrirBusqueda:
+        paso = ArticuloDeBusqueda(ingreso, celdas, row);
         break;
-    case Codigo:
-        EnterEnCodigo(row);
+    case IngresoLinea::Pedido::BuscarCodigo:
+        paso = ArticuloDeCodigo(ingreso, celdas, row, paso.codigo);
         break;
-    case Detalle:
-        LineasFac->setCol(Precio);
-        break;
-    case Precio: {
-        const QString precio = NumeroDerecha(LineasFac->Cells(Precio, row), 10);
-        if (const QString rechazo =
-                Importes::RechazoImporte(QStringLiteral("El precio unitario"), LeerNumero(precio));
-            !rechazo.isEmpty()) {
-            Mensaje(rechazo);
-            return;
-        }
-        LineasFac->setCells(Precio, row, precio);
-        LineasFac->setCells(Descuento, row, NumeroDerecha(QStringLiteral("0"), 5));
-        LineasFac->setCol(Descuento);
+    case IngresoLinea::Pedido::Ninguno:
         break;
     }
-    case Descuento: {
-        LineasFac->setCells(Descuento, row, NumeroDerecha(LineasFac->Cells(Descuento, row), 5));
-        const double descuento = LeerNumero(LineasFac->Cells(Descuento, row));
-        if (const QString rechazo =
-                Importes::RechazoPorcentaje(QStringLiteral("El descuento de la linea"), descuento);
-            !rechazo.isEmpty()) {
-            Mensaje(rechazo);
-            // The next key types the discount anew.
-            LineasFac->setCol(Descuento);
-            return;
-        }
-        const QString unitario = LineasFac->Cells(Precio, row);
-        LineasFac->setCells(
-            PrecioDescontado, row,
-            descuento == 0
-                ? unitario
-                : Importes::TextoCelda(Importes::PrecioConDescuento(LeerNumero(unitario), descuento), 10));
-        LineasFac->setCol(PrecioDescontado);
-        break;
-    }
-    case PrecioDescontado:
-        EnterEnImporte(row);
-        break;
-    default:
-        break;
-    }
+    EscribirCeldas(celdas);
+    if (paso.refrescarSubTotal)
+        RefrescarSubTotal();
+    if (!paso.mensaje.isEmpty())
+        Mensaje(paso.mensaje);
+    if (paso.columna)
+        LineasFac->setCol(*paso.columna);
+    if (paso.filaSiguiente)
+        LineasFac->setRow(row + 1);
 }
 
-void TfFacturacion::EnterEnCodigo(int row)
+IngresoLinea::Paso TfFacturacion::ArticuloDeBusqueda(const IngresoLinea &ingreso, Celdas &celdas, int row)
 {
-    const QString codigo = LineasFac->Cells(Codigo, row);
-    if (codigo.isEmpty()) {
-        const Dataset &stock = mFacturacion->qStock;
-        if (Modal(BuscaStock) == -1 || stock.eof()) {
-            VaciarArticulo(row);
-            return;
-        }
-        LineasFac->setCells(Codigo, row, stock.field(QStringLiteral("CODIGO")).toString());
-        PonerArticulo(row, stock.field(QStringLiteral("IDARTICULOS")),
-                      stock.field(QStringLiteral("DETALLE")).toString(),
-                      stock.field(QStringLiteral("PRECIODEVENTA")).toDouble());
-        return;
-    }
-    if (codigo == CodigoLibre) {
-        // A free-text line belongs to no article.
-        LineasFac->setCells(IdArticulo, row, QString());
-        LineasFac->setCol(Detalle);
-        return;
-    }
+    const Dataset &stock = mFacturacion->qStock;
+    if (Modal(BuscaStock) == -1 || stock.eof())
+        return ingreso.SinArticulo(celdas, row);
+    return ingreso.ArticuloElegido(celdas, row, stock.field(QStringLiteral("CODIGO")).toString(),
+                                   ArticuloDeFila(stock));
+}
+
+IngresoLinea::Paso TfFacturacion::ArticuloDeCodigo(const IngresoLinea &ingreso, Celdas &celdas, int row,
+                                                   const QString &codigo)
+{
     Dataset &porCodigo = mFacturacion->qStockCodi;
     porCodigo.close();
     porCodigo.setParam(QStringLiteral("IDCODIGO"), codigo);
     porCodigo.open();
-    if (porCodigo.eof()) {
-        VaciarArticulo(row);
-        return;
-    }
-    PonerArticulo(row, porCodigo.field(QStringLiteral("IDARTICULOS")),
-                  porCodigo.field(QStringLiteral("DETALLE")).toString(),
-                  porCodigo.field(QStringLiteral("PRECIODEVENTA")).toDouble());
+    if (porCodigo.eof())
+        return ingreso.SinArticulo(celdas, row);
+    return ingreso.ArticuloHallado(celdas, row, ArticuloDeFila(porCodigo));
 }
 
-void TfFacturacion::PonerArticulo(int row, const QVariant &id, const QString &detalle, double precio)
+IngresoLinea::Articulo TfFacturacion::ArticuloDeFila(const Dataset &articulos)
 {
-    LineasFac->setCells(IdArticulo, row, QString::number(id.toLongLong()));
-    LineasFac->setCells(Detalle, row, detalle);
-    LineasFac->setCells(
-        Precio, row,
-        Importes::TextoCelda(Importes::PrecioLinea(precio, FCategoriaIVA, FTasaIVA1, FTasaIVA2), 10));
-    LineasFac->setCol(Precio);
+    return {articulos.field(QStringLiteral("IDARTICULOS")).toLongLong(),
+            articulos.field(QStringLiteral("DETALLE")).toString(),
+            articulos.field(QStringLiteral("PRECIODEVENTA")).toDouble()};
 }
 
-// The line keeps no article: its id goes with the code, so that it never names another one.
-void TfFacturacion::VaciarArticulo(int row)
+Celdas TfFacturacion::CeldasDeLineas() const
 {
-    for (int col : {Codigo, Detalle, Precio, IdArticulo})
-        LineasFac->setCells(col, row, QString());
-    LineasFac->setCol(Codigo);
+    Celdas celdas;
+    for (int row = 1; row <= Filas; ++row)
+        for (int col = 0; col < Columnas; ++col)
+            celdas.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(col)) =
+                LineasFac->Cells(col, row);
+    return celdas;
 }
 
-void TfFacturacion::EnterEnImporte(int row)
+void TfFacturacion::EscribirCeldas(const Celdas &celdas)
 {
-    const auto cantidad = Importes::LeerCantidad(LineasFac->Cells(Cantidad, row));
-    if (!cantidad) {
-        Mensaje(QStringLiteral("La cantidad debe ser un numero entero"));
-        return;
-    }
-    const QString precio = NumeroDerecha(LineasFac->Cells(PrecioDescontado, row), 10);
-    const QString importe = Importes::TextoCelda(*cantidad * LeerNumero(precio), 10);
-    if (const QString rechazo = RechazoLinea(row, *cantidad * LeerNumero(precio)); !rechazo.isEmpty()) {
-        Mensaje(rechazo);
-        return;
-    }
-    LineasFac->setCells(PrecioDescontado, row, precio);
-    LineasFac->setCells(Importe, row, importe);
-    RefrescarSubTotal();
-    // The last row has none after it: the cursor stays on it.
-    LineasFac->setCol(Cantidad);
-    LineasFac->setRow(row + 1);
-}
-
-// A line whose amount, or the totals it would give, the store could not keep.
-QString TfFacturacion::RechazoLinea(int row, double importe) const
-{
-    if (QString rechazo = Importes::RechazoImporte(QStringLiteral("El importe de la linea"), importe);
-        !rechazo.isEmpty())
-        return rechazo;
-    QStringList importes;
-    for (int otra = 1; otra <= LineasFac->filas(); ++otra)
-        importes << (otra == row ? Importes::TextoPanel(importe) : LineasFac->Cells(Importe, otra));
-    Importes::Entrada entrada = EntradaTotales();
-    entrada.subTotal = Importes::SumaImportes(importes);
-    return Importes::RechazoTotales(Importes::CalcularTotales(entrada));
+    for (int row = 1; row <= Filas; ++row)
+        for (int col = 0; col < Columnas; ++col) {
+            const QString &texto =
+                celdas.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(col));
+            if (LineasFac->Cells(col, row) != texto)
+                LineasFac->setCells(col, row, texto);
+        }
 }
 
 double TfFacturacion::SumaLineas() const
 {
     QStringList importes;
-    for (int row = 1; row <= LineasFac->filas(); ++row)
+    for (int row = 1; row <= Filas; ++row)
         importes << LineasFac->Cells(Importe, row);
     return Importes::SumaImportes(importes);
 }

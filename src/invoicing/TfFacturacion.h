@@ -1,9 +1,12 @@
 #pragma once
 
 #include "DatosComprobante.h"
+#include "GrillaLineas.h"
 #include "Importes.h"
+#include "IngresoLinea.h"
 #include "VentanaComprobante.h"
 
+class Dataset;
 class NumeroEdit;
 class QGroupBox;
 class QLabel;
@@ -76,12 +79,13 @@ private:
     // Lines.
     void LineasFacKeyDown(int &key);
     void LineasFacKeyPress(QChar &key);
-    void EnterEnLinea(int col, int row);
-    void EnterEnCodigo(int row);
-    void PonerArticulo(int row, const QVariant &id, const QString &detalle, double precio);
-    void VaciarArticulo(int row);
-    void EnterEnImporte(int row);
-    QString RechazoLinea(int row, double importe) const;
+    void EnterEnLinea(QChar &key);
+    IngresoLinea::Paso ArticuloDeBusqueda(const IngresoLinea &ingreso, GrillaLineas::Celdas &celdas, int row);
+    IngresoLinea::Paso ArticuloDeCodigo(const IngresoLinea &ingreso, GrillaLineas::Celdas &celdas, int row,
+                                        const QString &codigo);
+    static IngresoLinea::Articulo ArticuloDeFila(const Dataset &articulos);
+    GrillaLineas::Celdas CeldasDeLineas() const;
+    void EscribirCeldas(const GrillaLineas::Celdas &celdas);
     double SumaLineas() const;
     void RefrescarSubTotal();
 

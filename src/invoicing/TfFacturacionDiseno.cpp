@@ -3,6 +3,7 @@
 #include "FechaEdit.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
+#include "GrillaLineas.h"
 #include "GrillaTexto.h"
 #include "Largos.h"
 #include "NumeroEdit.h"
@@ -24,17 +25,17 @@ void TfFacturacion::CrearControles()
     QVBoxLayout *bandas = CrearBandas();
     Panel1 = Panel(this, 109);
     bandas->addWidget(Panel1);
-    LineasFac = new GrillaTexto(8, 24, this);
+    LineasFac = new GrillaTexto(GrillaLineas::Columnas, GrillaLineas::Filas, this);
     LineasFac->setObjectName(QStringLiteral("LineasFac"));
-    const int anchos[] = {60, 64, 248, 88, 64, 74, 88, 64};
-    for (int col = 0; col < 8; ++col)
+    const int anchos[GrillaLineas::Columnas] = {60, 64, 248, 88, 64, 74, 88, 64};
+    for (int col = 0; col < GrillaLineas::Columnas; ++col)
         LineasFac->setColumnWidth(col, anchos[col]);
     LineasFac->verticalHeader()->setDefaultSectionSize(18);
     // The article id travels with its line to the save; the operator neither sees nor types it.
-    LineasFac->setColumnHidden(7, true);
+    LineasFac->setColumnHidden(GrillaLineas::IdArticulo, true);
     // Code and description no longer than the columns they are looked up in and stored in.
-    LineasFac->setLargoMaximo(1, Largo::CodigoArticulo);
-    LineasFac->setLargoMaximo(2, Largo::DetalleLinea);
+    LineasFac->setLargoMaximo(GrillaLineas::Codigo, Largo::CodigoArticulo);
+    LineasFac->setLargoMaximo(GrillaLineas::Detalle, Largo::DetalleLinea);
     bandas->addWidget(LineasFac, 1);
     Panel2 = Panel(this, 266);
     bandas->addWidget(Panel2);

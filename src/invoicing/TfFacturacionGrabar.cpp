@@ -6,19 +6,17 @@
 #include "FlatEdit.h"
 #include "FlatPanel.h"
 #include "GrabadorComprobante.h"
+#include "GrillaLineas.h"
 #include "GrillaTexto.h"
 #include "NumeroEdit.h"
 #include "ResultadoGrabacion.h"
 #include "TfDireccion.h"
 #include "TmFacturacion.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-constexpr int FilasGrilla = 24;
-} // namespace
+using namespace GrillaLineas;
 
 DatosComprobante TfFacturacion::DatosParaGrabar() const
 {
@@ -29,14 +27,7 @@ DatosComprobante TfFacturacion::DatosParaGrabar() const
     datos.telefono = eTelefono->text();
     datos.categoriaIVA = FCategoriaIVA;
     datos.descuentoCliente = eDescuento->value();
-    datos.direccion = {fDireccion->mTipoDeDireccion->currentText(),
-                       fDireccion->mCalle->text(),
-                       fDireccion->mNro->text(),
-                       fDireccion->mPisoDpto->text(),
-                       fDireccion->mCP->text(),
-                       fDireccion->mLocalidad->text(),
-                       fDireccion->mProvincia->currentText(),
-                       fDireccion->mPais->text()};
+    datos.direccion = fDireccion->Direccion();
     datos.idVendedor = FIdVendedor;
     datos.tipoComprobante = FTipoComprobante;
     datos.letra = FLetra;
@@ -53,10 +44,10 @@ DatosComprobante TfFacturacion::DatosParaGrabar() const
     datos.recibo = FTipoComprobante == Comprobante::Recibo ? eRecibo->value() : 0;
     datos.observacion1 = Linea1->text();
     datos.observacion2 = Linea2->text();
-    for (int fila = 1; fila <= FilasGrilla; ++fila)
-        datos.lineas.push_back({LineasFac->Cells(0, fila), LineasFac->Cells(1, fila),
-                                LineasFac->Cells(2, fila), LineasFac->Cells(6, fila),
-                                LineasFac->Cells(7, fila)});
+    for (int fila = 1; fila <= Filas; ++fila)
+        datos.lineas.push_back({LineasFac->Cells(Cantidad, fila), LineasFac->Cells(Codigo, fila),
+                                LineasFac->Cells(Detalle, fila), LineasFac->Cells(Importe, fila),
+                                LineasFac->Cells(IdArticulo, fila)});
     return datos;
 }
 
@@ -65,7 +56,7 @@ void TfFacturacion::EnfocarFalla(int fila)
     if (fila > 0) {
         LineasFac->setFocus();
         LineasFac->setRow(fila);
-        LineasFac->setCol(0);
+        LineasFac->setCol(Cantidad);
     } else {
         FlatButton1->setFocus();
     }

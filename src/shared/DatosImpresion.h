@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GrillaLineas.h"
+
 #include <array>
 #include <QString>
 
@@ -72,7 +74,7 @@ struct DatosImpresion
     int formaPago = 1; // 1 Contado, 2 Cta.Cte., 3 Tarjeta
     QString tarjeta;
     QString cupon;
-    std::array<LineaImpresion, 24> lineas;
+    std::array<LineaImpresion, GrillaLineas::Filas> lineas;
     QString observacion1;
     QString observacion2;
     QString descuento;

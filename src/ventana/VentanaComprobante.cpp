@@ -9,6 +9,7 @@
 #include "FechaEdit.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
+#include "GrillaLineas.h"
 #include "GrillaTexto.h"
 #include "Importes.h"
 #include "ImprimirComprobante.h"
@@ -21,7 +22,6 @@
 #include "TmFacturacion.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +38,6 @@ const QColor GrisNormal(235, 235, 235);
 const QColor FocoNormal(212, 208, 200);
 const QColor FondoAyuda(205, 214, 224);
 
-constexpr int FilasGrilla = 24;
 constexpr char16_t Enter = 13;
 constexpr char16_t ControlT = 20;
 
@@ -231,15 +230,8 @@ void VentanaComprobante::LimpiarComun()
         panel->setText(Importes::TextoPanel(0));
     LineasFac->Vaciar();
 
-    // The address dialog keeps its fields: they start from these for every new customer.
-    fDireccion->mTipoDeDireccion->setCurrentText(QStringLiteral("Comercial"));
-    fDireccion->mCalle->clear();
-    fDireccion->mNro->clear();
-    fDireccion->mPisoDpto->clear();
-    fDireccion->mLocalidad->setText(QStringLiteral("Mar del Plata"));
-    fDireccion->mCP->setText(QStringLiteral("7600"));
-    fDireccion->mProvincia->setCurrentText(QStringLiteral("Buenos Aires"));
-    fDireccion->mPais->setText(QStringLiteral("Argentina"));
+    // The address dialog keeps its fields between customers: each new voucher starts them anew.
+    fDireccion->Preestablecer();
 
     FIdVendedor = 0;
     FNroVendedor.clear();
@@ -384,10 +376,11 @@ DatosImpresion VentanaComprobante::DatosParaImprimir() const
     datos.formaPago = FFormaPago;
     datos.tarjeta = eTarjeta->text();
     datos.cupon = eCupon->text();
-    for (int fila = 1; fila <= FilasGrilla; ++fila)
+    using namespace GrillaLineas;
+    for (int fila = 1; fila <= Filas; ++fila)
         datos.lineas[static_cast<std::size_t>(fila - 1)] = {
-            LineasFac->Cells(0, fila), LineasFac->Cells(1, fila), LineasFac->Cells(2, fila),
-            LineasFac->Cells(5, fila), LineasFac->Cells(6, fila)};
+            LineasFac->Cells(Cantidad, fila), LineasFac->Cells(Codigo, fila), LineasFac->Cells(Detalle, fila),
+            LineasFac->Cells(PrecioDescontado, fila), LineasFac->Cells(Importe, fila)};
     datos.observacion1 = Linea1->text();
     datos.observacion2 = Linea2->text();
     datos.descuento = PDescTot->text();

@@ -9,7 +9,8 @@ QString CaracteresDeTecla(const QKeyEvent &evento)
     case Qt::Key_Backspace:
         return QString(QChar(8));
     case Qt::Key_Tab:
-        return QString(QChar(9));
+    case Qt::Key_Backtab:
+        return {};
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return QString(QChar(13));

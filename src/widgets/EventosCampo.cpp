@@ -1,5 +1,6 @@
 #include "EventosCampo.h"
 
+#include "CaracteresDeTecla.h"
 #include "Valida.h"
 
 #include <QCoreApplication>
@@ -18,31 +19,6 @@ EventosCampo *EventosCampo::de(QWidget *campo)
     if (auto *eventos = campo->findChild<EventosCampo *>(QString(), Qt::FindDirectChildrenOnly))
         return eventos;
     return new EventosCampo(campo);
-}
-
-QChar EventosCampo::Caracter(const QKeyEvent &evento)
-{
-    const int tecla = evento.key();
-    switch (tecla) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QChar(13);
-    case Qt::Key_Backspace:
-        return QChar(8);
-    case Qt::Key_Escape:
-        return QChar(27);
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return {};
-    default:
-        break;
-    }
-    if ((evento.modifiers() & Qt::ControlModifier) && tecla >= Qt::Key_A && tecla <= Qt::Key_Z)
-        return QChar(static_cast<char16_t>(tecla - Qt::Key_A + 1));
-    const QString texto = evento.text();
-    if (texto.isEmpty() || texto.at(0).unicode() < 32 || texto.at(0).unicode() == 127)
-        return {};
-    return texto.at(0);
 }
 
 namespace {
@@ -91,9 +67,11 @@ bool EventosCampo::teclaAbajo(QWidget *campo, QKeyEvent *evento)
     emit KeyDown(&tecla, evento->modifiers());
     if (tecla == 0)
         return true;
-    const QChar tipeado = Caracter(*evento);
-    if (tipeado.isNull())
+    // A field takes one character per key.
+    const QString tipeados = CaracteresDeTecla(*evento);
+    if (tipeados.isEmpty())
         return false;
+    const QChar tipeado = tipeados.front();
     QChar caracter = tipeado;
     emit KeyPress(&caracter);
     if (caracter == tipeado)

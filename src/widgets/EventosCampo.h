@@ -17,11 +17,6 @@ public:
     // The events of a field; made on first use and owned by the field.
     static EventosCampo *de(QWidget *campo);
 
-    // The character a key types as the keyboard gives it: Enter 13, Backspace 8,
-    // Escape 27, Control with a letter its control code (Control+T is 20); null
-    // when the key types none (arrows, Tab, function keys, modifiers).
-    static QChar Caracter(const QKeyEvent &evento);
-
 signals:
     void Enter();
     void Exit();

@@ -1,6 +1,6 @@
 #include "GrillaTexto.h"
 
-#include "EventosCampo.h"
+#include "CaracteresDeTecla.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -106,8 +106,9 @@ void GrillaTexto::keyPressEvent(QKeyEvent *event)
     emit KeyDown(&tecla, event->modifiers());
     if (tecla == 0)
         return;
-    QChar caracter = EventosCampo::Caracter(*event);
-    if (!caracter.isNull()) {
+    // A cell takes one character per key.
+    if (const QString tipeados = CaracteresDeTecla(*event); !tipeados.isEmpty()) {
+        QChar caracter = tipeados.front();
         emit KeyPress(&caracter);
         escribir(caracter);
         return;
