@@ -1,5 +1,6 @@
 #include "AnulacionFacturas.h"
 
+#include "ArmarReimpresion.h"
 #include "Dataset.h"
 #include "DatosCliente.h"
 #include "DatosFactura.h"
@@ -129,6 +130,7 @@ Reemision AnulacionFacturas::Reemitir(const PedidoAnulacion &pedido)
     lineas.open();
     const auto vendedor = DatosVendedor::Leer(m_datos, vieja->idVendedor);
     Reemision nueva;
+    nueva.fecha = vieja->fecha;
     nueva.reimpresion =
         ArmarReimpresion(*vieja, LineaFactura::DeFilas(lineas), pedido.letra,
                          DatosCliente::LeerDireccion(m_datos, vieja->domicilio).value_or(QString()),

@@ -101,6 +101,6 @@ bool TfFacturacion::GrabarComprobante()
     if (FTipoComprobante != Comprobante::Factura)
         return true;
 
-    OfrecerImpresion(resultado.numeroConLetra);
+    OfrecerImpresion(resultado.numeroConLetra, DatosParaImprimir());
     return true;
 }

@@ -9,9 +9,9 @@
 
 class TmFacturacion;
 
-// Issues voucher rows for both stores: the one place that inserts a voucher
-// (CUENTASMOVIMIENTOS_INSERT) and writes its number to the counter, with the
-// number guarded as GuardiaNumero rules. A store runs its transaction through
+// Issues voucher rows for both stores: the one place that inserts a voucher row
+// into CUENTASMOVIMIENTOS and writes its number to the counter, with the number
+// guarded as GuardiaNumero rules. A store runs its transaction through
 // Intentar, reserves the number first in it and issues the row in its turn.
 //
 // Failures come as the store's own step error: Error names its steps
