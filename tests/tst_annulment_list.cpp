@@ -124,9 +124,9 @@ void TestAnnulmentList::ventanaAlMostrarse()
     for (QWidget *soloMuestra :
          std::initializer_list<QWidget *>{w->eDireccion, w->eCUIT, w->eTelefono, w->eIVA})
         QVERIFY(!soloMuestra->isEnabled());
-    // The voucher fields the reprint fills are there, unseen.
-    QVERIFY(!w->LineasFac->isVisibleTo(w));
-    QVERIFY(!w->PTotal->isVisibleTo(w));
+    // No voucher body, seen or unseen: the reprint is built from the stored invoice.
+    QVERIFY(!w->LineasFac);
+    QVERIFY(!w->PTotal);
     QCOMPARE(w->Panel3->text(),
              QStringLiteral("[Control] Ayuda de clientes   |   [Control+T] Tipo de comprobante   "
                             "|   [F10] Impresoras"));

@@ -101,10 +101,11 @@ QVariantMap fila(const TestDatabase &db, const QString &sql)
     return valores;
 }
 
-QString texto(const LineaReimpresion &linea)
+QString texto(const LineaImpresion &linea)
 {
-    return QStringList{linea.cantidad, linea.codigo, linea.detalle, linea.precioUnitario, linea.importe}.join(
-        QLatin1Char('|'));
+    return QStringList{linea.cantidad, linea.codigo, linea.descripcion, linea.precioConDescuento,
+                       linea.importe}
+        .join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -209,8 +210,9 @@ void TestAnnulmentSave::reemision()
     QStringList copia;
     P::alAbrir(FGrabando, [&, w, respuesta] {
         numero = FGrabando->FlatPanel1->text();
-        // While the dialog is open the window's voucher fields hold the reprint.
-        copia = impreso(w->DatosParaImprimir());
+        // While the dialog is open the window holds the reprint it offers.
+        if (w->FReimpresion)
+            copia = impreso(*w->FReimpresion);
         FGrabando->done(respuesta);
     });
     P::enter();
@@ -377,23 +379,25 @@ void TestAnnulmentSave::valoresDeReimpresion()
         QFAIL(error.what());
     }
     QVERIFY(reemision);
-    const DatosReimpresion &datos = reemision->reimpresion;
+    const DatosImpresion &datos = reemision->reimpresion;
     QCOMPARE(datos.letra, letra);
-    QCOMPARE(datos.tipoComprobante, 0);
+    QCOMPARE(datos.tipoComprobante, int(Comprobante::Factura));
     QCOMPARE(datos.direccion, direccion);
-    QCOMPARE(datos.nroVendedor, vendedor);
+    QCOMPARE(datos.numeroVendedor, vendedor);
     QCOMPARE(datos.categoriaIVA, categoria);
     QCOMPARE(datos.formaPago, 1);
     QStringList impresas;
-    for (const LineaReimpresion &linea : datos.lineas) {
+    for (const LineaImpresion &linea : datos.lineas) {
+        if (linea.cantidad.isEmpty())
+            continue;
         impresas << texto(linea);
         // The print reads every unit price back as a number.
         double precio = 0;
-        QVERIFY(IntentarLeerNumero(linea.precioUnitario, precio));
+        QVERIFY(IntentarLeerNumero(linea.precioConDescuento, precio));
     }
     impresas.sort();
     QCOMPARE(impresas, lineas);
-    QCOMPARE(NumeroDerecha(datos.lineas.front().precioUnitario, 10).size(), 10);
+    QCOMPARE(NumeroDerecha(datos.lineas.front().precioConDescuento, 10).size(), 10);
     QCOMPARE(datos.subTotal1, subTotal1);
     QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = %1").arg(100 * letra + 1)), numero);
     QCOMPARE(reemision->numeroConLetra, Comprobante::NumeroConLetra(letra, 1, numero));
@@ -642,7 +646,7 @@ void TestAnnulmentSave::facturaDelOtroPrograma()
     QStringList lineas;
     P::alAbrir(FGrabando, [&numero, &lineas, w] {
         numero = FGrabando->FlatPanel1->text();
-        const DatosImpresion datos = w->DatosParaImprimir();
+        const DatosImpresion datos = w->FReimpresion.value_or(DatosImpresion());
         lineas = {datos.numeroVendedor, datos.lineas[0].cantidad, datos.lineas[0].precioConDescuento,
                   datos.observacion1};
         FGrabando->done(1);

@@ -25,7 +25,7 @@ DatosImpresion factura(int lineas = 3)
 {
     DatosImpresion d;
     d.letra = 1;
-    d.documento = ClaseDocumento::Factura;
+    d.tipoComprobante = Comprobante::Factura;
     d.fecha = QStringLiteral("01/04/2026");
     d.razonSocial = QStringLiteral("Gabriel Diaz");
     d.numeroVendedor = QStringLiteral("7");
@@ -134,6 +134,8 @@ private slots:
     void cleanup();
     void encabezado_data();
     void encabezado();
+    void titulos_data();
+    void titulos();
     void categorias_data();
     void categorias();
     void descuentoYRecargo_data();
@@ -206,6 +208,27 @@ void TestImprimirComprobante::encabezado()
     // From line 43 down both forms are alike.
     QCOMPARE(describir(deLinea(textos, 45)), describir({t(45, 1, QStringLiteral("Entrega en local"))}));
     QCOMPARE(describir(deLinea(textos, 46)), describir({t(46, 1, QStringLiteral("Pago al contado"))}));
+}
+
+// By the stored CODIGO, as a reprint takes it; the invoicing window gives the type itself.
+void TestImprimirComprobante::titulos_data()
+{
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("factura") << 0 << "FACTURA";
+    QTest::newRow("nota de debito") << 2 << "NOTA DE DEBITO";
+    QTest::newRow("nota de credito") << 6 << "NOTA DE CREDITO";
+    QTest::newRow("recibo") << 5 << "RECIBO";
+    QTest::newRow("codigo desconocido") << 1 << "";
+}
+
+void TestImprimirComprobante::titulos()
+{
+    QFETCH(int, codigo);
+    QFETCH(QString, titulo);
+    DatosImpresion d = factura();
+    d.tipoComprobante = Comprobante::TipoDeCodigo(codigo);
+    QCOMPARE(describir(deLinea(DisposicionComprobante(d), 4)), describir({t(4, 54, titulo)}));
 }
 
 void TestImprimirComprobante::categorias_data()

@@ -1,5 +1,6 @@
 #include "AnulacionFacturas.h"
 
+#include "ArmarReimpresion.h"
 #include "Dataset.h"
 #include "DatosCliente.h"
 #include "DatosFactura.h"
@@ -11,23 +12,7 @@
 
 namespace {
 
-const QString ErrorAnulacionTexto = QStringLiteral("Error al Grabar Anulacion");
-const QString ErrorFactura = QStringLiteral("Error al Grabar Factura");
-const QString ErrorNumero = QStringLiteral("Error al Grabar NroFactura");
-const QString ErrorConfirmacion = QStringLiteral("Error al Grabar");
-const QString NoVigente = QStringLiteral("La factura ya no esta vigente");
-
 const QString Clave = QStringLiteral("IDCUENTASMOVIMIENTOS");
-
-// A failed write is reported with the message of its step.
-template <class Accion> void Paso(const QString &mensaje, Accion &&accion)
-{
-    try {
-        accion();
-    } catch (const DbError &error) {
-        throw ErrorAnulacion(mensaje, false, error.message());
-    }
-}
 
 void Ejecutar(Dataset &sentencia, const QString &texto,
               std::initializer_list<QPair<QString, QVariant>> valores)
@@ -39,10 +24,33 @@ void Ejecutar(Dataset &sentencia, const QString &texto,
     sentencia.execute();
 }
 
+NumeroComprobante NumeroDe(const PedidoAnulacion &pedido)
+{
+    return {pedido.letra, pedido.sucursal, pedido.numero, pedido.contadorVisto};
+}
+
+// The new invoice keeps the old one's customer, date, code, amounts, salesperson and observations.
+MovimientoCuenta ComoReemitida(const DatosFactura &vieja)
+{
+    MovimientoCuenta m;
+    m.idCuenta = vieja.idCuenta;
+    m.fecha = vieja.fecha;
+    m.codigo = vieja.codigo;
+    m.importe = vieja.importe;
+    m.bonificacion = vieja.bonificacion;
+    m.recargo = vieja.recargo;
+    m.iva1 = vieja.iva1;
+    m.iva2 = vieja.iva2;
+    m.saldo = vieja.saldo;
+    m.idVendedor = vieja.idVendedor;
+    m.observaciones = vieja.observaciones;
+    return m;
+}
+
 } // namespace
 
 AnulacionFacturas::AnulacionFacturas(TmFacturacion &datos)
-    : m_datos(datos), m_guardia(datos),
+    : m_datos(datos), m_emision(datos),
       m_factura(std::make_unique<Dataset>(
           datos.Base,
           QStringList{
@@ -60,25 +68,11 @@ AnulacionFacturas::~AnulacionFacturas() = default;
 std::optional<Reemision> AnulacionFacturas::Grabar(const PedidoAnulacion &pedido)
 {
     const bool reemite = pedido.operacion == PedidoAnulacion::AnulacionYReemision;
-    if (reemite && !GuardiaNumero::Rechazo(pedido.letra, pedido.sucursal, pedido.numero).isEmpty())
-        throw ErrorAnulacion(ErrorNumero, true);
-    try {
-        return GrabarEnTransaccion(pedido);
-    } catch (const ErrorAnulacion &error) {
-        if (!error.delContador())
-            throw;
-        // Rolled back: another station may have issued the number meanwhile.
-        std::optional<NumeroOcupado> ocupado;
-        try {
-            ocupado =
-                m_guardia.TomadoMientras(pedido.letra, pedido.sucursal, pedido.numero, pedido.contadorVisto);
-        } catch (const DbError &) {
-            throw error;
-        }
-        if (ocupado)
-            throw NumeroRechazado(*ocupado);
-        throw;
-    }
+    if (reemite && !GuardiaNumero::Rechazo(NumeroDe(pedido)).isEmpty())
+        throw ErrorAnulacion(PasoAnulacion::NroFactura);
+    return m_emision.Intentar<ErrorAnulacion>(
+        NumeroDe(pedido), [&] { return GrabarEnTransaccion(pedido); },
+        [](const NumeroOcupado &ocupado) -> std::optional<Reemision> { throw NumeroRechazado(ocupado); });
 }
 
 std::optional<Reemision> AnulacionFacturas::GrabarEnTransaccion(const PedidoAnulacion &pedido)
@@ -92,7 +86,7 @@ std::optional<Reemision> AnulacionFacturas::GrabarEnTransaccion(const PedidoAnul
         MarcarAnulada(pedido.idComprobante);
         BorrarLineas(pedido.idComprobante);
     }
-    Paso(ErrorConfirmacion, [&transaccion] { transaccion.commit(); });
+    Confirmar(transaccion);
     m_factura->close();
     m_estado->close();
     return reemision;
@@ -108,23 +102,26 @@ void AnulacionFacturas::ComprobarVigente(qint64 id)
         m_estado->open();
     } catch (const DbError &error) {
         if (error.isConflict())
-            throw ErrorAnulacion(NoVigente);
-        throw ErrorAnulacion(ErrorAnulacionTexto, false, error.message());
+            throw ErrorAnulacion(PasoAnulacion::Vigente);
+        throw ErrorAnulacion(PasoAnulacion::Anulacion, error.message());
     }
     if (m_estado->eof() || m_estado->field(QStringLiteral("CANCELADA")).toInt() != 0 ||
         m_estado->field(QStringLiteral("CODIGO")).toInt() != 0)
-        throw ErrorAnulacion(NoVigente);
+        throw ErrorAnulacion(PasoAnulacion::Vigente);
 }
 
 Reemision AnulacionFacturas::Reemitir(const PedidoAnulacion &pedido)
 {
-    ReservarNumero(pedido);
+    // The counter stays locked until the end of the transaction: another station
+    // storing a number of this letter and branch waits for this one.
+    if (const auto ocupado = m_emision.Reservar<ErrorAnulacion>(NumeroDe(pedido)))
+        throw NumeroRechazado(*ocupado);
     m_factura->close();
     m_factura->setParam(Clave, pedido.idComprobante);
     m_factura->open();
     const auto vieja = DatosFactura::DeFila(*m_factura);
     if (!vieja)
-        throw ErrorAnulacion(NoVigente);
+        throw ErrorAnulacion(PasoAnulacion::Vigente);
 
     // The lines are read before they move to the new invoice.
     Dataset &lineas = m_datos.qMovFac;
@@ -133,15 +130,14 @@ Reemision AnulacionFacturas::Reemitir(const PedidoAnulacion &pedido)
     lineas.open();
     const auto vendedor = DatosVendedor::Leer(m_datos, vieja->idVendedor);
     Reemision nueva;
+    nueva.fecha = vieja->fecha;
     nueva.reimpresion =
         ArmarReimpresion(*vieja, LineaFactura::DeFilas(lineas), pedido.letra,
                          DatosCliente::LeerDireccion(m_datos, vieja->domicilio).value_or(QString()),
                          vendedor ? vendedor->numero : QString());
 
     MarcarAnulada(pedido.idComprobante);
-    nueva.idComprobante =
-        InsertarFactura(*vieja, Comprobante::NumeroAlmacenado(pedido.sucursal, pedido.numero));
-    GrabarContador(pedido);
+    nueva.idComprobante = m_emision.Emitir<ErrorAnulacion>(NumeroDe(pedido), ComoReemitida(*vieja));
     MoverLineas(pedido.idComprobante, nueva.idComprobante);
     nueva.numeroConLetra = Comprobante::NumeroConLetra(pedido.letra, pedido.sucursal, pedido.numero);
     return nueva;
@@ -149,7 +145,7 @@ Reemision AnulacionFacturas::Reemitir(const PedidoAnulacion &pedido)
 
 void AnulacionFacturas::MarcarAnulada(qint64 id)
 {
-    Paso(ErrorAnulacionTexto, [&] {
+    EjecutarPaso<ErrorAnulacion>(PasoAnulacion::Anulacion, [&] {
         Ejecutar(m_datos.qActu,
                  QStringLiteral(
                      "update CUENTASMOVIMIENTOS set cancelada = :cancelada where IDCUENTASMOVIMIENTOS = "
@@ -161,7 +157,7 @@ void AnulacionFacturas::MarcarAnulada(qint64 id)
 // Lines whose article is gone go too: the statement does not look at the articles.
 void AnulacionFacturas::BorrarLineas(qint64 id)
 {
-    Paso(ErrorAnulacionTexto, [&] {
+    EjecutarPaso<ErrorAnulacion>(PasoAnulacion::BorrarLineas, [&] {
         Ejecutar(m_datos.qActu,
                  QStringLiteral(
                      "delete from ARTICULOSMOVIMIENTOS  where IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS"),
@@ -169,60 +165,11 @@ void AnulacionFacturas::BorrarLineas(qint64 id)
     });
 }
 
-qint64 AnulacionFacturas::InsertarFactura(const DatosFactura &vieja, const QString &numero)
-{
-    qint64 clave = 0;
-    Paso(ErrorFactura, [&] {
-        StoredProcedure &insertar = m_datos.clientesMov_I;
-        insertar.clearParams();
-        insertar.setParam(Clave, 0);
-        insertar.setParam(QStringLiteral("IDCTA"), vieja.idCuenta);
-        insertar.setParam(QStringLiteral("NUMERO"), numero);
-        insertar.setParam(QStringLiteral("FECHA"), vieja.fecha);
-        insertar.setParam(QStringLiteral("CODIGO"), vieja.codigo);
-        insertar.setParam(QStringLiteral("IMPORTE"), vieja.importe);
-        insertar.setParam(QStringLiteral("BONIFICACION"), vieja.bonificacion);
-        insertar.setParam(QStringLiteral("RECARGO"), vieja.recargo);
-        insertar.setParam(QStringLiteral("IVA1"), vieja.iva1);
-        insertar.setParam(QStringLiteral("IVA2"), vieja.iva2);
-        insertar.setParam(QStringLiteral("IMPUESTOS"), 0);
-        insertar.setParam(QStringLiteral("SALDO"), vieja.saldo);
-        insertar.setParam(QStringLiteral("CANCELADA"), 0);
-        insertar.setParam(QStringLiteral("IDVENDEDOR"), vieja.idVendedor);
-        insertar.setParam(QStringLiteral("OBSERVACIONES"), vieja.observaciones);
-        clave = insertar.execute().toLongLong();
-    });
-    return clave;
-}
-
-// The counter stays locked until the end of the transaction: another station
-// storing a number of this letter and branch waits for this one.
-void AnulacionFacturas::ReservarNumero(const PedidoAnulacion &pedido)
-{
-    std::optional<NumeroOcupado> ocupado;
-    try {
-        ocupado = m_guardia.Reservar(pedido.letra, pedido.sucursal, pedido.numero, pedido.contadorVisto);
-    } catch (const DbError &error) {
-        throw ErrorAnulacion(ErrorNumero, true, error.message());
-    }
-    if (ocupado)
-        throw NumeroRechazado(*ocupado);
-}
-
-void AnulacionFacturas::GrabarContador(const PedidoAnulacion &pedido)
-{
-    try {
-        m_guardia.Avanzar(pedido.letra, pedido.sucursal, pedido.numero);
-    } catch (const DbError &error) {
-        throw ErrorAnulacion(ErrorNumero, true, error.message());
-    }
-}
-
 // Every line of the old invoice, those whose article is gone included, keeps its
 // date, article, quantity, description and amount.
 void AnulacionFacturas::MoverLineas(qint64 desde, qint64 hacia)
 {
-    Paso(ErrorAnulacionTexto, [&] {
+    EjecutarPaso<ErrorAnulacion>(PasoAnulacion::MoverLineas, [&] {
         Ejecutar(
             m_datos.qActu,
             QStringLiteral("update ARTICULOSMOVIMIENTOS set IDCUENTASMOVIMIENTOS = :nIDCUENTASMOVIMIENTOS "
@@ -230,4 +177,9 @@ void AnulacionFacturas::MoverLineas(qint64 desde, qint64 hacia)
             {{QStringLiteral("nIDCUENTASMOVIMIENTOS"), hacia},
              {QStringLiteral("vIDCUENTASMOVIMIENTOS"), desde}});
     });
+}
+
+void AnulacionFacturas::Confirmar(TransactionGuard &transaccion)
+{
+    EjecutarPaso<ErrorAnulacion>(PasoAnulacion::Confirmar, [&transaccion] { transaccion.commit(); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "EmisionComprobante.h"
 #include "ErrorAnulacion.h"
-#include "GuardiaNumero.h"
+#include "NumeroRechazado.h"
 #include "PedidoAnulacion.h"
 #include "Reemision.h"
 
@@ -9,8 +10,8 @@
 #include <optional>
 
 class Dataset;
-struct DatosFactura;
 class TmFacturacion;
+class TransactionGuard;
 
 // Annuls an invoice in force, or annuls it and stores it again under a new
 // letter, branch and number with its lines, in one transaction of the data
@@ -24,24 +25,22 @@ public:
     explicit AnulacionFacturas(TmFacturacion &datos);
     ~AnulacionFacturas();
 
-    // The reissue when there was one. Throws ErrorAnulacion when a step fails and
-    // DbError when a read fails; the transaction is rolled back in both cases.
+    // The reissue when there was one. Throws ErrorAnulacion when a step fails,
+    // NumeroRechazado when the reissue number was taken meanwhile and DbError when a
+    // read fails; the transaction is rolled back in every case.
     std::optional<Reemision> Grabar(const PedidoAnulacion &pedido);
 
 private:
     std::optional<Reemision> GrabarEnTransaccion(const PedidoAnulacion &pedido);
     void ComprobarVigente(qint64 id);
     Reemision Reemitir(const PedidoAnulacion &pedido);
-    DatosReimpresion LeerReimpresion(const PedidoAnulacion &pedido);
     void MarcarAnulada(qint64 id);
     void BorrarLineas(qint64 id);
-    qint64 InsertarFactura(const DatosFactura &vieja, const QString &numero);
-    void ReservarNumero(const PedidoAnulacion &pedido);
-    void GrabarContador(const PedidoAnulacion &pedido);
     void MoverLineas(qint64 desde, qint64 hacia);
+    void Confirmar(TransactionGuard &transaccion);
 
     TmFacturacion &m_datos;
-    GuardiaNumero m_guardia;
+    EmisionComprobante m_emision;
     // The picked invoice, read by its key with its customer.
     std::unique_ptr<Dataset> m_factura;
     // Its annulment state, read with a lock that keeps other stations off it until the end.

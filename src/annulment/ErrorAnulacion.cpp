@@ -1,15 +1,29 @@
 #include "ErrorAnulacion.h"
 
-ErrorAnulacion::ErrorAnulacion(const QString &mensaje, bool delContador, const QString &detalle)
-    : std::runtime_error(mensaje.toStdString()), m_mensaje(mensaje), m_delContador(delContador),
-      m_detalle(detalle)
+ErrorAnulacion::ErrorAnulacion(PasoAnulacion paso, const QString &detalle)
+    : std::runtime_error(mensajeDe(paso).toStdString()), m_paso(paso), m_detalle(detalle)
 {}
 
 QString ErrorAnulacion::texto() const
 {
-    return m_detalle.isEmpty() ? m_mensaje : m_mensaje + QLatin1Char('\n') + m_detalle;
+    return m_detalle.isEmpty() ? mensaje() : mensaje() + QLatin1Char('\n') + m_detalle;
 }
 
-NumeroRechazado::NumeroRechazado(NumeroOcupado ocupado)
-    : ErrorAnulacion(ocupado.mensaje), m_ocupado(std::move(ocupado))
-{}
+QString ErrorAnulacion::mensajeDe(PasoAnulacion paso)
+{
+    switch (paso) {
+    case PasoAnulacion::Vigente:
+        return QStringLiteral("La factura ya no esta vigente");
+    case PasoAnulacion::Anulacion:
+    case PasoAnulacion::BorrarLineas:
+    case PasoAnulacion::MoverLineas:
+        return QStringLiteral("Error al Grabar Anulacion");
+    case PasoAnulacion::Factura:
+        return QStringLiteral("Error al Grabar Factura");
+    case PasoAnulacion::NroFactura:
+        return QStringLiteral("Error al Grabar NroFactura");
+    case PasoAnulacion::Confirmar:
+        return QStringLiteral("Error al Grabar");
+    }
+    return QStringLiteral("Error al Grabar");
+}

@@ -1,37 +1,42 @@
 #pragma once
 
-#include "GuardiaNumero.h"
-
 #include <QString>
 #include <stdexcept>
 
-// A step of the operation failed and everything of it was undone; the text is what the operator is told.
+// The steps of annulling or reissuing an invoice, each with the text the operator
+// sees when it fails.
+enum class PasoAnulacion
+{
+    Vigente,      // the invoice read again, still in force
+    Anulacion,    // the invoice marked annulled
+    BorrarLineas, // its lines deleted
+    Factura,      // the reissued invoice's row
+    NroFactura,   // the reissue's number counter
+    MoverLineas,  // the lines moved to the reissued invoice
+    Confirmar,    // the commit
+};
+
+// A failed step of the operation; everything of it has been rolled back.
 class ErrorAnulacion : public std::runtime_error
 {
 public:
-    explicit ErrorAnulacion(const QString &mensaje, bool delContador = false, const QString &detalle = {});
-    const QString &mensaje() const { return m_mensaje; }
+    // The steps of issuing the reissued row itself (EmisionComprobante).
+    static constexpr PasoAnulacion PasoComprobante = PasoAnulacion::Factura;
+    static constexpr PasoAnulacion PasoContador = PasoAnulacion::NroFactura;
+
+    explicit ErrorAnulacion(PasoAnulacion paso, const QString &detalle = {});
+
+    PasoAnulacion paso() const { return m_paso; }
+    // The step's message for the operator, "Error al Grabar Anulacion" and the like.
+    QString mensaje() const { return mensajeDe(m_paso); }
     // What the database said, when it was the database that refused.
     const QString &detalle() const { return m_detalle; }
     // The step's message and, on a line of its own, the database's reason.
     QString texto() const;
-    // The step that failed was the reissue's number counter.
-    bool delContador() const { return m_delContador; }
+
+    static QString mensajeDe(PasoAnulacion paso);
 
 private:
-    QString m_mensaje;
-    bool m_delContador;
+    PasoAnulacion m_paso;
     QString m_detalle;
-};
-
-// The reissue number was refused (another station issued since it was proposed):
-// nothing was written, and the next free number is proposed.
-class NumeroRechazado : public ErrorAnulacion
-{
-public:
-    explicit NumeroRechazado(NumeroOcupado ocupado);
-    const NumeroOcupado &ocupado() const { return m_ocupado; }
-
-private:
-    NumeroOcupado m_ocupado;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "DatosReimpresion.h"
+#include "DatosImpresion.h"
 
+#include <QDate>
 #include <QString>
 
 // A committed reissue: the new invoice and what its reprint shows.
@@ -10,5 +11,7 @@ struct Reemision
     qint64 idComprobante = 0;
     // "A 0001-00000042".
     QString numeroConLetra;
-    DatosReimpresion reimpresion;
+    // The annulled invoice's date, which the reissue keeps.
+    QDate fecha;
+    DatosImpresion reimpresion;
 };

@@ -8,8 +8,6 @@
 #include "FlatButton.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
-#include "GrillaLineas.h"
-#include "GrillaTexto.h"
 #include "NumeroEdit.h"
 #include "TmFacturacion.h"
 
@@ -27,8 +25,6 @@ namespace {
 constexpr char16_t Enter = 13;
 
 const QString ClaveFactura = QStringLiteral("IDCUENTASMOVIMIENTOS");
-
-using namespace GrillaLineas;
 
 QString textoFecha(const QVariant &fecha)
 {
@@ -112,6 +108,7 @@ void TfFacturacion::LimpiarAnulacion()
     FOperacion = 1;
     FIdComprobante = 0;
     FContadorVisto.reset();
+    FReimpresion.reset();
     FTipoComprobante = 0;
     eTipoComprobante->setText(TituloDeTipo(TipoDeCodigo(FTipoComprobante)));
     LimpiarEncabezado();
@@ -119,8 +116,6 @@ void TfFacturacion::LimpiarAnulacion()
     eFechaH->vaciar();
     for (NumeroEdit *campo : {eNroFactura, eDescuento, eDescG, eRecarG})
         campo->setValue(0);
-    Linea1->clear();
-    Linea2->clear();
     LimpiarComun();
 
     rb1->setChecked(true);
@@ -280,47 +275,25 @@ TfFacturacion::Desenlace TfFacturacion::GrabarAnulacion()
     }
     if (!reemision)
         return Desenlace::Confirmada;
-    MostrarReimpresion(reemision->reimpresion);
+    MostrarReemitida(*reemision);
+    FReimpresion = reemision->reimpresion;
+    // The rates as read when the window was shown, not those of the invoice's day.
+    FReimpresion->tasaIVA1 = FTasaIVA1;
+    FReimpresion->tasaIVA2 = FTasaIVA2;
     // Only invoices are listed, so a committed reissue is always an invoice to reprint.
-    if (FTipoComprobante == CodigoDeTipo(Factura))
-        OfrecerImpresion(reemision->numeroConLetra);
+    if (FReimpresion->tipoComprobante == Factura)
+        OfrecerImpresion(reemision->numeroConLetra, *FReimpresion);
     return Desenlace::Confirmada;
 }
 
-void TfFacturacion::MostrarReimpresion(const DatosReimpresion &datos)
+void TfFacturacion::MostrarReemitida(const Reemision &reemision)
 {
-    FTipoComprobante = datos.tipoComprobante;
-    FLetra = datos.letra;
-    eFecha->setDate(datos.fecha);
+    const DatosImpresion &datos = reemision.reimpresion;
+    eFecha->setDate(reemision.fecha);
     eRazonSocial->setText(datos.razonSocial);
-    FNroVendedor = datos.nroVendedor;
     eDireccion->setText(datos.direccion);
     eCUIT->setText(datos.cuit);
     FCategoriaIVA = datos.categoriaIVA;
     if (FCategoriaIVA >= 1 && FCategoriaIVA <= 5)
         rbCategoria[FCategoriaIVA - 1]->setChecked(true);
-    FFormaPago = datos.formaPago;
-    if (FFormaPago >= 1 && FFormaPago <= 3)
-        rbPago[FFormaPago - 1]->setChecked(true);
-    LineasFac->Vaciar();
-    int fila = 1;
-    for (const LineaReimpresion &linea : datos.lineas) {
-        if (fila > LineasFac->filas())
-            break;
-        LineasFac->setCells(Cantidad, fila, linea.cantidad);
-        LineasFac->setCells(Codigo, fila, linea.codigo);
-        LineasFac->setCells(Detalle, fila, linea.detalle);
-        LineasFac->setCells(PrecioDescontado, fila, linea.precioUnitario);
-        LineasFac->setCells(Importe, fila, linea.importe);
-        ++fila;
-    }
-    Linea1->clear();
-    Linea2->clear();
-    PDescTot->setText(datos.descuento);
-    PRecargo->setText(datos.recargo);
-    PSubTotal->setText(datos.subTotal);
-    PSubTotal1->setText(datos.subTotal1);
-    PIVAI->setText(datos.ivaInscripto);
-    PIVANOI->setText(datos.ivaNoInscripto);
-    PTotal->setText(datos.total);
 }

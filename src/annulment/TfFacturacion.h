@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ContadorVisto.h"
+#include "Reemision.h"
 #include "VentanaComprobante.h"
 
 class DatasetGrid;
-struct DatosReimpresion;
 class FechaEdit;
 class FlatButton;
 class QGroupBox;
@@ -47,6 +47,8 @@ public:
     // The counter read when the reissue number was last proposed (leaving xSucursal,
     // or a refused reissue); the save tells another station's voucher from a typed repair by it.
     std::optional<ContadorVisto> FContadorVisto;
+    // The reprint of the last reissue as it was offered for printing, until the window is cleared.
+    std::optional<DatosImpresion> FReimpresion;
 
     QWidget *Panel1 = nullptr;
     FechaEdit *eFechaH = nullptr;
@@ -74,8 +76,6 @@ public:
 
 protected:
     void LimpiarVentana() override { LimpiarAnulacion(); }
-    // The type is held as the stored CODIGO.
-    ClaseDocumento DocumentoAImprimir() const override { return ClaseDocumentoDeCodigo(FTipoComprobante); }
 
 private:
     // Layout (TfFacturacionDiseno.cpp).
@@ -84,7 +84,7 @@ private:
     void CrearOperaciones();
     void CrearListas(QWidget *banda);
     void CrearPie();
-    void CrearCamposDeImpresion();
+    void CrearCamposDelCliente();
     void OrdenDeCampos();
 
     void ConectarEventos();
@@ -96,8 +96,8 @@ private:
     void fltgrpbx2Exit();
     void xSucursalExit();
     void bClose1Click();
-    // The reprint's values go into the voucher fields the print reads.
-    void MostrarReimpresion(const DatosReimpresion &datos);
+    // While the reprint is offered the header shows whose invoice it is.
+    void MostrarReemitida(const Reemision &reemision);
 };
 
 extern TfFacturacion *fFacturacion;

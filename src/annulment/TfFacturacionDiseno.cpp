@@ -1,14 +1,11 @@
 // The layout of the annulment window: its four bands, the header it shares with
-// the voucher window, the lists, the "Anulacion" panel and the hidden voucher
-// fields that the reprint fills.
+// the voucher window, the lists and the "Anulacion" panel.
 #include "DatasetGrid.h"
 #include "Disposicion.h"
 #include "FechaEdit.h"
 #include "FlatButton.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
-#include "GrillaLineas.h"
-#include "GrillaTexto.h"
 #include "Largos.h"
 #include "NumeroEdit.h"
 #include "TfFacturacion.h"
@@ -67,7 +64,7 @@ void TfFacturacion::CrearControles()
     CrearOperaciones();
     CrearListas(listas);
     CrearPie();
-    CrearCamposDeImpresion();
+    CrearCamposDelCliente();
     OrdenDeCampos();
 }
 
@@ -184,33 +181,18 @@ void TfFacturacion::CrearPie()
     Panel3 = CrearLineaDeEstado(Panel2, 123, 965);
 }
 
-// The reprint reads the voucher from the same fields as the invoicing window's
-// print; here nobody sees or types them.
-void TfFacturacion::CrearCamposDeImpresion()
+// The customer pick of the window base fills these as it does in the invoicing
+// window; here nobody sees or types them.
+void TfFacturacion::CrearCamposDelCliente()
 {
-    auto *impresion = new QWidget(this);
-    impresion->setObjectName(QStringLiteral("CamposDeImpresion"));
-    impresion->hide();
-    LineasFac = new GrillaTexto(GrillaLineas::Columnas, GrillaLineas::Filas, impresion);
-    LineasFac->setObjectName(QStringLiteral("LineasFac"));
-    eDescuento = Numero(impresion, "eDescuento", NumeroEdit::Formato::Decimal, 0, 0, 40);
-    eVendedor = Texto(impresion, "eVendedor", 0, 0, 100);
-    Linea1 = Texto(impresion, "Linea1", 0, 0, 100);
-    Linea2 = Texto(impresion, "Linea2", 0, 0, 100);
-    auto *pago = new QGroupBox(impresion);
-    Botones(pago, {"Contado", "Cta.Cte.", "Tarjeta"}, rbPago, Qt::Vertical);
-    eTarjeta = Texto(impresion, "eTarjeta", 0, 0, 100);
-    eCupon = Texto(impresion, "eCupon", 0, 0, 100);
-    eDescG = Numero(impresion, "eDescG", NumeroEdit::Formato::Decimal, 0, 0, 40);
-    eRecarG = Numero(impresion, "eRecarG", NumeroEdit::Formato::Decimal, 0, 0, 40);
-    PSubTotal = Total(impresion, "PSubTotal", 0, 0);
-    PDescTot = Total(impresion, "PDescTot", 0, 0);
-    PRecargo = Total(impresion, "PRecargo", 0, 0);
-    PSubTotal1 = Total(impresion, "PSubTotal1", 0, 0);
-    PIVAI = Total(impresion, "PIVAI", 0, 0);
-    PIVANOI = Total(impresion, "PIVANOI", 0, 0);
-    PTotal = Total(impresion, "PTotal", 0, 0);
-    for (QWidget *campo : impresion->findChildren<QWidget *>())
+    auto *cliente = new QWidget(this);
+    cliente->setObjectName(QStringLiteral("CamposDelCliente"));
+    cliente->hide();
+    eDescuento = Numero(cliente, "eDescuento", NumeroEdit::Formato::Decimal, 0, 0, 40);
+    eVendedor = Texto(cliente, "eVendedor", 0, 0, 100);
+    eDescG = Numero(cliente, "eDescG", NumeroEdit::Formato::Decimal, 0, 0, 40);
+    eRecarG = Numero(cliente, "eRecarG", NumeroEdit::Formato::Decimal, 0, 0, 40);
+    for (QWidget *campo : cliente->findChildren<QWidget *>())
         campo->setFocusPolicy(Qt::NoFocus);
 }
 

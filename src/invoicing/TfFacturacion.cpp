@@ -169,6 +169,7 @@ void TfFacturacion::LimpiarComprobante()
     Linea2->clear();
 
     LimpiarComun();
+    LimpiarCuerpo();
     PresentarTipo();
     eRazonSocial->setFocus();
 }

@@ -48,7 +48,6 @@ public:
 
 protected:
     void LimpiarVentana() override { LimpiarComprobante(); }
-    ClaseDocumento DocumentoAImprimir() const override { return ClaseDocumentoDeTipo(FTipoComprobante); }
 
 private:
     // Layout (TfFacturacionDiseno.cpp).

@@ -92,6 +92,6 @@ bool TfFacturacion::GrabarComprobante()
     if (FTipoComprobante != Comprobante::Factura)
         return true;
 
-    OfrecerImpresion(resultado.numeroConLetra);
+    OfrecerImpresion(resultado.numeroConLetra, DatosParaImprimir());
     return true;
 }

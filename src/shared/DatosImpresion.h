@@ -1,53 +1,10 @@
 #pragma once
 
+#include "Comprobante.h"
 #include "GrillaLineas.h"
 
 #include <array>
 #include <QString>
-
-// Kind of document printed as the voucher's title.
-enum class ClaseDocumento
-{
-    Ninguna,
-    Factura,
-    NotaDebito,
-    NotaCredito,
-    Recibo,
-};
-
-// From the voucher window's document type, 1 to 4.
-inline ClaseDocumento ClaseDocumentoDeTipo(int tipo)
-{
-    switch (tipo) {
-    case 1:
-        return ClaseDocumento::Factura;
-    case 2:
-        return ClaseDocumento::NotaDebito;
-    case 3:
-        return ClaseDocumento::NotaCredito;
-    case 4:
-        return ClaseDocumento::Recibo;
-    default:
-        return ClaseDocumento::Ninguna;
-    }
-}
-
-// From a stored voucher's CODIGO: 0, 2, 6 or 5.
-inline ClaseDocumento ClaseDocumentoDeCodigo(int codigo)
-{
-    switch (codigo) {
-    case 0:
-        return ClaseDocumento::Factura;
-    case 2:
-        return ClaseDocumento::NotaDebito;
-    case 6:
-        return ClaseDocumento::NotaCredito;
-    case 5:
-        return ClaseDocumento::Recibo;
-    default:
-        return ClaseDocumento::Ninguna;
-    }
-}
 
 // One grid row as its cells read.
 struct LineaImpresion
@@ -59,12 +16,14 @@ struct LineaImpresion
     QString importe;            // column 6
 };
 
-// The values of one printed voucher, taken from the window that shows it.
-// Amount texts are the window's two-decimal texts; an empty one counts as zero.
+// The values of one printed voucher: those the invoicing window shows, or those of
+// a stored invoice that is reprinted. Amount texts are two-decimal texts, as the
+// window's totals show them; an empty one counts as zero.
 struct DatosImpresion
 {
     int letra = 1; // 1 = A (printer "A" of Impresoras.ini), 2 = B
-    ClaseDocumento documento = ClaseDocumento::Factura;
+    // Comprobante::Tipo, printed as the title; any other value prints none.
+    int tipoComprobante = Comprobante::Factura;
     QString fecha;
     QString razonSocial;
     QString numeroVendedor;

@@ -4,21 +4,10 @@
 
 namespace {
 
-QString textoDocumento(ClaseDocumento documento)
+// The title is the type's caption in capitals: "FACTURA", "NOTA DE DEBITO" and so on.
+QString textoDocumento(int tipo)
 {
-    switch (documento) {
-    case ClaseDocumento::Factura:
-        return QStringLiteral("FACTURA");
-    case ClaseDocumento::NotaDebito:
-        return QStringLiteral("NOTA DE DEBITO");
-    case ClaseDocumento::NotaCredito:
-        return QStringLiteral("NOTA DE CREDITO");
-    case ClaseDocumento::Recibo:
-        return QStringLiteral("RECIBO");
-    case ClaseDocumento::Ninguna:
-        break;
-    }
-    return {};
+    return Comprobante::TituloDeTipo(tipo).toUpper();
 }
 
 QString textoCategoria(int categoria)
@@ -98,7 +87,7 @@ std::vector<TextoImpreso> DisposicionComprobante(const DatosImpresion &d,
 
     p.ImprimirTexto(0, QStringLiteral("  "));
     p.AvanzarLineas(conTasa ? 4 : 1);
-    p.ImprimirTexto(54, textoDocumento(d.documento));
+    p.ImprimirTexto(54, textoDocumento(d.tipoComprobante));
     p.AvanzarLineas(2);
     p.ImprimirTexto(65, d.fecha);
     p.AvanzarLineas(conTasa ? 5 : 1);

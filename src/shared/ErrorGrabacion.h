@@ -20,6 +20,10 @@ enum class PasoGrabacion
 class ErrorGrabacion : public std::runtime_error
 {
 public:
+    // The steps of issuing the voucher row itself (EmisionComprobante).
+    static constexpr PasoGrabacion PasoComprobante = PasoGrabacion::Comprobante;
+    static constexpr PasoGrabacion PasoContador = PasoGrabacion::NroFactura;
+
     ErrorGrabacion(PasoGrabacion paso, const QString &detalle, int fila = 0);
 
     PasoGrabacion paso() const { return m_paso; }

@@ -1,7 +1,6 @@
 #include "GrabadorComprobante.h"
 
 #include "Comprobante.h"
-#include "DbError.h"
 #include "ErrorGrabacion.h"
 #include "LimitesComprobante.h"
 #include "TmFacturacion.h"
@@ -13,9 +12,6 @@
 #include <memory>
 
 namespace {
-
-// CODIGO stored for document types 1 to 4.
-constexpr int CodigoDeTipo[] = {0, 2, 6, 5};
 
 // A null text would be bound as SQL null; the columns want the empty text.
 QString texto(const QString &valor)
@@ -31,23 +27,9 @@ double importe(const QString &valor, PasoGrabacion paso, int fila = 0)
     return leido;
 }
 
-qint64 claveNueva(const QVariant &salida)
+NumeroComprobante numeroDe(const DatosComprobante &c)
 {
-    bool ok = false;
-    const qint64 clave = salida.toLongLong(&ok);
-    if (salida.isNull() || !ok || clave <= 0)
-        throw DbError(QStringLiteral("El procedimiento no devolvio la clave de la fila nueva"));
-    return clave;
-}
-
-// Runs one step; a database failure becomes that step's error.
-template <class Accion> auto ejecutar(PasoGrabacion paso, Accion &&accion, int fila = 0)
-{
-    try {
-        return accion();
-    } catch (const DbError &error) {
-        throw ErrorGrabacion(paso, error.message(), fila);
-    }
+    return {c.letra, c.sucursal, c.numero, c.contadorVisto};
 }
 
 } // namespace
@@ -63,12 +45,8 @@ struct GrabadorComprobante::Valores
         double costo;
     };
 
-    double importe = 0;
-    double bonificacion = 0;
-    double recargo = 0;
-    double iva1 = 0;
-    double iva2 = 0;
-    double saldo = 0;
+    // The voucher row, but for the account of a new customer.
+    MovimientoCuenta comprobante;
     std::vector<Movimiento> movimientos;
 
     // Every text that must become a number is read before anything is written, so a
@@ -78,19 +56,25 @@ struct GrabadorComprobante::Valores
         if (c.tipoComprobante < 1 || c.tipoComprobante > 4)
             throw ErrorGrabacion(PasoGrabacion::Comprobante,
                                  QStringLiteral("Tipo de comprobante %1 desconocido").arg(c.tipoComprobante));
-        if (const QString rechazo = GuardiaNumero::Rechazo(c.letra, c.sucursal, c.numero); !rechazo.isEmpty())
+        if (const QString rechazo = GuardiaNumero::Rechazo(numeroDe(c)); !rechazo.isEmpty())
             throw ErrorGrabacion(PasoGrabacion::NroFactura, rechazo);
         // Nothing that its column would cut, round or overflow is ever written.
         if (auto fuera = LimitesComprobante::Revisar(c))
             throw *fuera;
 
         Valores v;
-        v.importe = c.recibo != 0 ? c.recibo : ::importe(c.subTotal, PasoGrabacion::Comprobante);
-        v.bonificacion = ::importe(c.descuento, PasoGrabacion::Comprobante);
-        v.recargo = ::importe(c.recargo, PasoGrabacion::Comprobante);
-        v.iva1 = ::importe(c.iva1, PasoGrabacion::Comprobante);
-        v.iva2 = ::importe(c.iva2, PasoGrabacion::Comprobante);
-        v.saldo = ::importe(c.total, PasoGrabacion::Comprobante);
+        MovimientoCuenta &m = v.comprobante;
+        m.idCuenta = c.idCuenta;
+        m.fecha = c.fecha;
+        m.codigo = Comprobante::CodigoDeTipo(c.tipoComprobante);
+        m.importe = c.recibo != 0 ? c.recibo : ::importe(c.subTotal, PasoGrabacion::Comprobante);
+        m.bonificacion = ::importe(c.descuento, PasoGrabacion::Comprobante);
+        m.recargo = ::importe(c.recargo, PasoGrabacion::Comprobante);
+        m.iva1 = ::importe(c.iva1, PasoGrabacion::Comprobante);
+        m.iva2 = ::importe(c.iva2, PasoGrabacion::Comprobante);
+        m.saldo = ::importe(c.total, PasoGrabacion::Comprobante);
+        m.idVendedor = c.idVendedor;
+        m.observaciones = QString(c.observacion1 + QLatin1Char('|') + c.observacion2);
 
         int fila = 0;
         for (const LineaComprobante &linea : c.lineas) {
@@ -123,116 +107,117 @@ struct GrabadorComprobante::Valores
     }
 };
 
-GrabadorComprobante::GrabadorComprobante(TmFacturacion &datos) : FDatos(datos), FGuardia(datos) {}
+GrabadorComprobante::GrabadorComprobante(TmFacturacion &datos) : FDatos(datos), FEmision(datos) {}
 
 ResultadoGrabacion GrabadorComprobante::grabar(const DatosComprobante &comprobante)
 {
     const Valores valores = Valores::leer(comprobante);
-    try {
-        return grabarEnTransaccion(comprobante, valores);
-    } catch (const ErrorGrabacion &error) {
-        if (error.paso() != PasoGrabacion::NroFactura)
-            throw;
-        std::optional<NumeroOcupado> ocupado;
-        try {
-            ocupado = FGuardia.TomadoMientras(comprobante.letra, comprobante.sucursal, comprobante.numero,
-                                              comprobante.contadorVisto);
-        } catch (const DbError &) {
-            throw error;
-        }
-        if (ocupado)
-            return numeroOcupado(*ocupado);
-        throw;
-    }
+    return FEmision.Intentar<ErrorGrabacion>(
+        numeroDe(comprobante), [&] { return grabarEnTransaccion(comprobante, valores); }, &numeroOcupado);
 }
 
 ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComprobante &c, const Valores &v)
 {
-    auto guard =
-        ejecutar(PasoGrabacion::Confirmar, [&] { return std::make_unique<TransactionGuard>(FDatos.Base); });
-
+    const std::unique_ptr<TransactionGuard> transaccion = comenzar();
     // The counter first: it is locked until the end of this transaction, so two
     // stations saving the same letter and branch go one after the other.
-    const std::optional<NumeroOcupado> ocupado = ejecutar(PasoGrabacion::NroFactura, [&] {
-        return FGuardia.Reservar(c.letra, c.sucursal, c.numero, c.contadorVisto);
-    });
-    if (ocupado)
+    if (const auto ocupado = FEmision.Reservar<ErrorGrabacion>(numeroDe(c)))
         return numeroOcupado(*ocupado);
 
-    qint64 idCuenta = c.idCuenta;
-    if (idCuenta == 0) {
-        idCuenta = ejecutar(PasoGrabacion::Cuenta, [&] {
-            StoredProcedure &p = FDatos.cliente_I;
-            p.setParam(QStringLiteral("IDCTA"), qint64(0));
-            p.setParam(QStringLiteral("TIPO"), 3);
-            p.setParam(QStringLiteral("CUIT"), texto(c.cuit));
-            p.setParam(QStringLiteral("IVA"), c.categoriaIVA);
-            p.setParam(QStringLiteral("RAZONSOCIAL"), texto(c.razonSocial));
-            p.setParam(QStringLiteral("DOMICILIO"), qint64(0));
-            p.setParam(QStringLiteral("COMUNICACIONES"), qint64(0));
-            p.setParam(QStringLiteral("DESCUENTO"), c.descuentoCliente);
-            p.setParam(QStringLiteral("SALDO"), 0.0);
-            p.setParam(QStringLiteral("IDVENDEDOR"), c.idVendedor);
-            return claveNueva(p.execute());
-        });
-        const qint64 idDireccion = ejecutar(PasoGrabacion::Direccion, [&] {
-            StoredProcedure &p = FDatos.Direcciones_I;
-            const DireccionCliente &d = c.direccion;
-            p.setParam(QStringLiteral("IDDIRECCION"), 0);
-            p.setParam(QStringLiteral("IDCTA"), idCuenta);
-            p.setParam(QStringLiteral("TIPO"), texto(d.tipo));
-            p.setParam(QStringLiteral("CALLE"), texto(d.calle));
-            p.setParam(QStringLiteral("NRO"), texto(d.nro));
-            p.setParam(QStringLiteral("PISODPTO"), texto(d.pisoDpto));
-            p.setParam(QStringLiteral("CP"), texto(d.cp));
-            p.setParam(QStringLiteral("LOCALIDAD"), texto(d.localidad));
-            p.setParam(QStringLiteral("PROVINCIA"), texto(d.provincia));
-            p.setParam(QStringLiteral("PAIS"), texto(d.pais));
-            return claveNueva(p.execute());
-        });
-        const qint64 idTelefono = ejecutar(PasoGrabacion::Telefono, [&] {
-            StoredProcedure &p = FDatos.Comunicaciones_I;
-            p.setParam(QStringLiteral("IDCOMUNICAR"), qint64(0));
-            p.setParam(QStringLiteral("IDCTA"), idCuenta);
-            p.setParam(QStringLiteral("TIPO"), QStringLiteral("Laboral"));
-            p.setParam(QStringLiteral("MEDIO"), QStringLiteral("Telefono"));
-            p.setParam(QStringLiteral("DETALLE"), texto(c.telefono));
-            return claveNueva(p.execute());
-        });
-        ejecutar(PasoGrabacion::ActualizarCliente, [&] {
-            Dataset &u = FDatos.cliente_U;
-            u.setParam(QStringLiteral("xID"), idCuenta);
-            u.setParam(QStringLiteral("xDOM"), idDireccion);
-            u.setParam(QStringLiteral("xCOM"), idTelefono);
-            u.execute();
-        });
-    }
+    MovimientoCuenta movimiento = v.comprobante;
+    if (movimiento.idCuenta == 0)
+        movimiento.idCuenta = grabarCliente(c);
+    const qint64 idComprobante = FEmision.Emitir<ErrorGrabacion>(numeroDe(c), movimiento);
+    grabarLineas(c, v, idComprobante);
+    confirmar(*transaccion);
 
-    const qint64 idComprobante = ejecutar(PasoGrabacion::Comprobante, [&] {
-        StoredProcedure &p = FDatos.clientesMov_I;
-        p.setParam(QStringLiteral("IDCUENTASMOVIMIENTOS"), qint64(0));
-        p.setParam(QStringLiteral("IDCTA"), idCuenta);
-        p.setParam(QStringLiteral("NUMERO"), Comprobante::NumeroAlmacenado(c.sucursal, c.numero));
-        p.setParam(QStringLiteral("FECHA"), c.fecha);
-        p.setParam(QStringLiteral("CODIGO"), CodigoDeTipo[c.tipoComprobante - 1]);
-        p.setParam(QStringLiteral("IMPORTE"), v.importe);
-        p.setParam(QStringLiteral("BONIFICACION"), v.bonificacion);
-        p.setParam(QStringLiteral("RECARGO"), v.recargo);
-        p.setParam(QStringLiteral("IVA1"), v.iva1);
-        p.setParam(QStringLiteral("IVA2"), v.iva2);
-        p.setParam(QStringLiteral("IMPUESTOS"), 0.0);
-        p.setParam(QStringLiteral("SALDO"), v.saldo);
-        p.setParam(QStringLiteral("CANCELADA"), 0);
+    ResultadoGrabacion resultado;
+    resultado.grabado = true;
+    resultado.idCuenta = movimiento.idCuenta;
+    resultado.idComprobante = idComprobante;
+    resultado.numeroConLetra = Comprobante::NumeroConLetra(c.letra, c.sucursal, c.numero);
+    return resultado;
+}
+
+std::unique_ptr<TransactionGuard> GrabadorComprobante::comenzar()
+{
+    return EjecutarPaso<ErrorGrabacion>(PasoGrabacion::Confirmar,
+                                        [this] { return std::make_unique<TransactionGuard>(FDatos.Base); });
+}
+
+qint64 GrabadorComprobante::grabarCliente(const DatosComprobante &c)
+{
+    const qint64 idCuenta = insertarCuenta(c);
+    const qint64 idDireccion = insertarDireccion(idCuenta, c.direccion);
+    const qint64 idTelefono = insertarTelefono(idCuenta, c.telefono);
+    actualizarCliente(idCuenta, idDireccion, idTelefono);
+    return idCuenta;
+}
+
+qint64 GrabadorComprobante::insertarCuenta(const DatosComprobante &c)
+{
+    return EjecutarPaso<ErrorGrabacion>(PasoGrabacion::Cuenta, [&] {
+        StoredProcedure &p = FDatos.cliente_I;
+        p.setParam(QStringLiteral("IDCTA"), qint64(0));
+        p.setParam(QStringLiteral("TIPO"), 3);
+        p.setParam(QStringLiteral("CUIT"), texto(c.cuit));
+        p.setParam(QStringLiteral("IVA"), c.categoriaIVA);
+        p.setParam(QStringLiteral("RAZONSOCIAL"), texto(c.razonSocial));
+        p.setParam(QStringLiteral("DOMICILIO"), qint64(0));
+        p.setParam(QStringLiteral("COMUNICACIONES"), qint64(0));
+        p.setParam(QStringLiteral("DESCUENTO"), c.descuentoCliente);
+        p.setParam(QStringLiteral("SALDO"), 0.0);
         p.setParam(QStringLiteral("IDVENDEDOR"), c.idVendedor);
-        p.setParam(QStringLiteral("OBSERVACIONES"),
-                   QString(c.observacion1 + QLatin1Char('|') + c.observacion2));
-        return claveNueva(p.execute());
+        return p.executeInsert();
     });
+}
 
-    ejecutar(PasoGrabacion::NroFactura, [&] { FGuardia.Avanzar(c.letra, c.sucursal, c.numero); });
+qint64 GrabadorComprobante::insertarDireccion(qint64 idCuenta, const DireccionCliente &d)
+{
+    return EjecutarPaso<ErrorGrabacion>(PasoGrabacion::Direccion, [&] {
+        StoredProcedure &p = FDatos.Direcciones_I;
+        p.setParam(QStringLiteral("IDDIRECCION"), 0);
+        p.setParam(QStringLiteral("IDCTA"), idCuenta);
+        p.setParam(QStringLiteral("TIPO"), texto(d.tipo));
+        p.setParam(QStringLiteral("CALLE"), texto(d.calle));
+        p.setParam(QStringLiteral("NRO"), texto(d.nro));
+        p.setParam(QStringLiteral("PISODPTO"), texto(d.pisoDpto));
+        p.setParam(QStringLiteral("CP"), texto(d.cp));
+        p.setParam(QStringLiteral("LOCALIDAD"), texto(d.localidad));
+        p.setParam(QStringLiteral("PROVINCIA"), texto(d.provincia));
+        p.setParam(QStringLiteral("PAIS"), texto(d.pais));
+        return p.executeInsert();
+    });
+}
 
+qint64 GrabadorComprobante::insertarTelefono(qint64 idCuenta, const QString &telefono)
+{
+    return EjecutarPaso<ErrorGrabacion>(PasoGrabacion::Telefono, [&] {
+        StoredProcedure &p = FDatos.Comunicaciones_I;
+        p.setParam(QStringLiteral("IDCOMUNICAR"), qint64(0));
+        p.setParam(QStringLiteral("IDCTA"), idCuenta);
+        p.setParam(QStringLiteral("TIPO"), QStringLiteral("Laboral"));
+        p.setParam(QStringLiteral("MEDIO"), QStringLiteral("Telefono"));
+        p.setParam(QStringLiteral("DETALLE"), texto(telefono));
+        return p.executeInsert();
+    });
+}
+
+void GrabadorComprobante::actualizarCliente(qint64 idCuenta, qint64 idDireccion, qint64 idTelefono)
+{
+    EjecutarPaso<ErrorGrabacion>(PasoGrabacion::ActualizarCliente, [&] {
+        Dataset &u = FDatos.cliente_U;
+        u.setParam(QStringLiteral("xID"), idCuenta);
+        u.setParam(QStringLiteral("xDOM"), idDireccion);
+        u.setParam(QStringLiteral("xCOM"), idTelefono);
+        u.execute();
+    });
+}
+
+void GrabadorComprobante::grabarLineas(const DatosComprobante &c, const Valores &v, qint64 idComprobante)
+{
     for (const Valores::Movimiento &m : v.movimientos)
-        ejecutar(
+        EjecutarPaso<ErrorGrabacion>(
             PasoGrabacion::Movimientos,
             [&] {
                 StoredProcedure &p = FDatos.ArticulosMov_I;
@@ -246,15 +231,11 @@ ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComproban
                 p.execute();
             },
             m.fila);
+}
 
-    ejecutar(PasoGrabacion::Confirmar, [&] { guard->commit(); });
-
-    ResultadoGrabacion resultado;
-    resultado.grabado = true;
-    resultado.idCuenta = idCuenta;
-    resultado.idComprobante = idComprobante;
-    resultado.numeroConLetra = Comprobante::NumeroConLetra(c.letra, c.sucursal, c.numero);
-    return resultado;
+void GrabadorComprobante::confirmar(TransactionGuard &transaccion)
+{
+    EjecutarPaso<ErrorGrabacion>(PasoGrabacion::Confirmar, [&transaccion] { transaccion.commit(); });
 }
 
 ResultadoGrabacion GrabadorComprobante::numeroOcupado(const NumeroOcupado &ocupado)

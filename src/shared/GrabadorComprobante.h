@@ -1,10 +1,13 @@
 #pragma once
 
 #include "DatosComprobante.h"
-#include "GuardiaNumero.h"
+#include "EmisionComprobante.h"
 #include "ResultadoGrabacion.h"
 
+#include <memory>
+
 class TmFacturacion;
+class TransactionGuard;
 
 // Stores one voucher in one transaction of the data module: a new customer with its
 // address and phone, the voucher row, its number counter and one movement per line.
@@ -28,8 +31,17 @@ private:
     struct Valores;
 
     ResultadoGrabacion grabarEnTransaccion(const DatosComprobante &comprobante, const Valores &valores);
+    std::unique_ptr<TransactionGuard> comenzar();
+    // Steps 1a to 1d: the account, its address, its phone, and the account pointed at both.
+    qint64 grabarCliente(const DatosComprobante &comprobante);
+    qint64 insertarCuenta(const DatosComprobante &comprobante);
+    qint64 insertarDireccion(qint64 idCuenta, const DireccionCliente &direccion);
+    qint64 insertarTelefono(qint64 idCuenta, const QString &telefono);
+    void actualizarCliente(qint64 idCuenta, qint64 idDireccion, qint64 idTelefono);
+    void grabarLineas(const DatosComprobante &comprobante, const Valores &valores, qint64 idComprobante);
+    void confirmar(TransactionGuard &transaccion);
     static ResultadoGrabacion numeroOcupado(const NumeroOcupado &ocupado);
 
     TmFacturacion &FDatos;
-    GuardiaNumero FGuardia;
+    EmisionComprobante FEmision;
 };

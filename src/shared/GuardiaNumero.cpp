@@ -1,15 +1,16 @@
 #include "GuardiaNumero.h"
 
 #include "Comprobante.h"
+#include "DbError.h"
 #include "TmFacturacion.h"
 
 #include <cmath>
 
 namespace {
 
-int clave(int letra, qint64 sucursal)
+int clave(const NumeroComprobante &n)
 {
-    return static_cast<int>(Comprobante::ClaveContador(letra, sucursal));
+    return static_cast<int>(Comprobante::ClaveContador(n.letra, n.sucursal));
 }
 
 } // namespace
@@ -19,49 +20,56 @@ GuardiaNumero::GuardiaNumero(TmFacturacion &datos)
                                             QStringLiteral("where ID = :xID"), QStringLiteral("with lock")})
 {}
 
-QString GuardiaNumero::Rechazo(int letra, qint64 sucursal, qint64 numero)
+QString GuardiaNumero::Rechazo(const NumeroComprobante &n)
 {
+    const int letra = n.letra;
+    const qint64 sucursal = n.sucursal;
     // Rows 1 and 2 are the IVA rates and a branch of 100 or more would reach the
     // other letter's counters: only branches 0 to 99 have a counter of their own.
     if ((letra != Comprobante::LetraA && letra != Comprobante::LetraB) || sucursal < 0 || sucursal > 99)
         return QStringLiteral("La sucursal %1 de la letra %2 no tiene contador").arg(sucursal).arg(letra);
-    if (numero < 1)
-        return QStringLiteral("El numero %1 no es valido").arg(numero);
+    if (n.numero < 1)
+        return QStringLiteral("El numero %1 no es valido").arg(n.numero);
     return {};
 }
 
-std::optional<NumeroOcupado> GuardiaNumero::Reservar(int letra, qint64 sucursal, qint64 numero,
-                                                     const std::optional<ContadorVisto> &visto)
+std::optional<NumeroOcupado> GuardiaNumero::Reservar(const NumeroComprobante &numero)
 {
     FContador.close();
-    FContador.setParam(QStringLiteral("xID"), clave(letra, sucursal));
+    FContador.setParam(QStringLiteral("xID"), clave(numero));
     FContador.open();
     std::optional<qint64> contador;
     if (!FContador.eof())
         contador = static_cast<qint64>(std::nearbyint(FContador.value(0).toDouble()));
     FContador.close();
-    return Ocupado(letra, sucursal, numero, visto, contador);
+    return Ocupado(numero, contador);
 }
 
-void GuardiaNumero::Avanzar(int letra, qint64 sucursal, qint64 numero)
+void GuardiaNumero::Avanzar(const NumeroComprobante &numero)
 {
     StoredProcedure &p = FDatos.codigos_U;
     p.clearParams();
-    p.setParam(QStringLiteral("ID"), clave(letra, sucursal));
-    p.setParam(QStringLiteral("VALOR"), static_cast<double>(numero));
+    p.setParam(QStringLiteral("ID"), clave(numero));
+    p.setParam(QStringLiteral("VALOR"), static_cast<double>(numero.numero));
     p.execute();
 }
 
-std::optional<NumeroOcupado> GuardiaNumero::TomadoMientras(int letra, qint64 sucursal, qint64 numero,
-                                                           const std::optional<ContadorVisto> &visto)
+std::optional<NumeroOcupado> GuardiaNumero::TomadoTrasFallo(const NumeroComprobante &numero)
 {
-    return Ocupado(letra, sucursal, numero, visto, FDatos.ValorCodigoEntero(clave(letra, sucursal)));
+    try {
+        return Ocupado(numero, FDatos.ValorCodigoEntero(clave(numero)));
+    } catch (const DbError &) {
+        return std::nullopt;
+    }
 }
 
-std::optional<NumeroOcupado> GuardiaNumero::Ocupado(int letra, qint64 sucursal, qint64 numero,
-                                                    const std::optional<ContadorVisto> &visto,
+std::optional<NumeroOcupado> GuardiaNumero::Ocupado(const NumeroComprobante &n,
                                                     std::optional<qint64> contador)
 {
+    const int letra = n.letra;
+    const qint64 sucursal = n.sucursal;
+    const qint64 numero = n.numero;
+    const std::optional<ContadorVisto> &visto = n.visto;
     // Above the last number issued no voucher can hold it.
     if (!contador || *contador < numero)
         return std::nullopt;

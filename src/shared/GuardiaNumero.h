@@ -2,6 +2,7 @@
 
 #include "ContadorVisto.h"
 #include "Dataset.h"
+#include "NumeroComprobante.h"
 
 #include <optional>
 #include <QString>
@@ -35,22 +36,20 @@ public:
     explicit GuardiaNumero(TmFacturacion &datos);
 
     // Why a number cannot be stored under that letter and branch; empty when it can.
-    static QString Rechazo(int letra, qint64 sucursal, qint64 numero);
+    static QString Rechazo(const NumeroComprobante &numero);
     // Locks and reads the counter in the running transaction: empty while the number
     // may be stored, why not and the next free number otherwise. Throws DbError.
-    std::optional<NumeroOcupado> Reservar(int letra, qint64 sucursal, qint64 numero,
-                                          const std::optional<ContadorVisto> &visto);
+    std::optional<NumeroOcupado> Reservar(const NumeroComprobante &numero);
     // The counter now holds the number. Throws DbError.
-    void Avanzar(int letra, qint64 sucursal, qint64 numero);
+    void Avanzar(const NumeroComprobante &numero);
     // After a counter step failed and its transaction was rolled back (a lock conflict,
     // a counter row another station created meanwhile): the same decision on the
-    // counter read afresh. Throws DbError.
-    std::optional<NumeroOcupado> TomadoMientras(int letra, qint64 sucursal, qint64 numero,
-                                                const std::optional<ContadorVisto> &visto);
+    // counter read afresh. Empty too when the counter cannot be read now: the step's
+    // own failure stands then.
+    std::optional<NumeroOcupado> TomadoTrasFallo(const NumeroComprobante &numero);
 
 private:
-    static std::optional<NumeroOcupado> Ocupado(int letra, qint64 sucursal, qint64 numero,
-                                                const std::optional<ContadorVisto> &visto,
+    static std::optional<NumeroOcupado> Ocupado(const NumeroComprobante &numero,
                                                 std::optional<qint64> contador);
 
     TmFacturacion &FDatos;

@@ -41,3 +41,13 @@ QVariant StoredProcedure::execute()
     query.finish();
     return m_output;
 }
+
+qint64 StoredProcedure::executeInsert()
+{
+    const QVariant output = execute();
+    bool ok = false;
+    const qint64 key = output.toLongLong(&ok);
+    if (output.isNull() || !ok || key <= 0)
+        throw DbError(QStringLiteral("El procedimiento no devolvio la clave de la fila nueva"));
+    return key;
+}

@@ -18,6 +18,9 @@ public:
     // Runs the call with every input bound (unset ones as null); returns the first
     // output, null when the procedure has none. Throws DbError.
     QVariant execute();
+    // Runs an insert procedure that takes 0 as the new row's key and returns the key it
+    // gave in its first output. Throws DbError, also when no key comes back.
+    qint64 executeInsert();
     // The first output of the last call.
     const QVariant &output() const { return m_output; }
 

@@ -165,7 +165,6 @@ void VentanaComprobante::LimpiarEncabezado()
         campo->clear();
     eTipoA->setChecked(true);
     rbCategoria[0]->setChecked(true);
-    rbPago[0]->setChecked(true);
 }
 
 void VentanaComprobante::CrearTipoYLetra(QWidget *encabezado)
@@ -221,14 +220,6 @@ void VentanaComprobante::LimpiarComun()
     ColoresNormales();
     FColorNormal = eRazonSocial->normalColor();
     FColorFoco = eRazonSocial->focusColor();
-    Linea1->setColors(FColorNormal, FColorFoco);
-    Linea2->setColors(FColorNormal, FColorFoco);
-    eTarjeta->setFocusColor(FColorFoco);
-    eCupon->setFocusColor(FColorFoco);
-
-    for (FlatPanel *panel : {PSubTotal, PDescTot, PRecargo, PSubTotal1, PIVAI, PIVANOI, PTotal})
-        panel->setText(Importes::TextoPanel(0));
-    LineasFac->Vaciar();
 
     // The address dialog keeps its fields between customers: each new voucher starts them anew.
     fDireccion->Preestablecer();
@@ -236,6 +227,18 @@ void VentanaComprobante::LimpiarComun()
     FIdVendedor = 0;
     FNroVendedor.clear();
     eVendedor->clear();
+}
+
+void VentanaComprobante::LimpiarCuerpo()
+{
+    rbPago[0]->setChecked(true);
+    Linea1->setColors(FColorNormal, FColorFoco);
+    Linea2->setColors(FColorNormal, FColorFoco);
+    eTarjeta->setFocusColor(FColorFoco);
+    eCupon->setFocusColor(FColorFoco);
+    for (FlatPanel *panel : {PSubTotal, PDescTot, PRecargo, PSubTotal1, PIVAI, PIVANOI, PTotal})
+        panel->setText(Importes::TextoPanel(0));
+    LineasFac->Vaciar();
 }
 
 void VentanaComprobante::TeclaComun(QChar &key)
@@ -366,7 +369,7 @@ DatosImpresion VentanaComprobante::DatosParaImprimir() const
 {
     DatosImpresion datos;
     datos.letra = FLetra;
-    datos.documento = DocumentoAImprimir();
+    datos.tipoComprobante = FTipoComprobante;
     datos.fecha = eFecha->text();
     datos.razonSocial = eRazonSocial->text();
     datos.numeroVendedor = FNroVendedor;
@@ -395,12 +398,11 @@ DatosImpresion VentanaComprobante::DatosParaImprimir() const
     return datos;
 }
 
-void VentanaComprobante::OfrecerImpresion(const QString &numeroConLetra)
+void VentanaComprobante::OfrecerImpresion(const QString &numeroConLetra, const DatosImpresion &impresion)
 {
     FGrabando->FlatPanel1->setText(numeroConLetra);
     if (Modal(FGrabando) != 1)
         return;
-    const DatosImpresion impresion = DatosParaImprimir();
     try {
         for (int copia = 0; copia < 2; ++copia)
             ImprimirComprobante(impresion);

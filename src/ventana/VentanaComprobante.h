@@ -37,7 +37,7 @@ public:
     virtual void CambiarTipoComprobante() = 0;
     void PintarEncabezado(const QColor &normal, const QColor &foco);
     void ColoresNormales();
-    // The voucher as the print takes it from the fields.
+    // The voucher of the invoicing window as the print takes it from the fields.
     DatosImpresion DatosParaImprimir() const;
 
     // Window state.
@@ -72,7 +72,8 @@ public:
     NumeroEdit *eDescuento = nullptr;
     FlatEdit *eVendedor = nullptr;
 
-    // Lines, observations, payment and totals.
+    // Lines, observations, payment and totals: the voucher body, which only the
+    // invoicing window has (null in the annulment window).
     GrillaTexto *LineasFac = nullptr;
     FlatEdit *Linea1 = nullptr;
     FlatEdit *Linea2 = nullptr;
@@ -95,12 +96,10 @@ protected:
 
     // The window's own clearing, run when it is first shown and when the customer lookup is abandoned.
     virtual void LimpiarVentana() = 0;
-    // The document printed as the title, as FTipoComprobante tells it in this window.
-    virtual ClaseDocumento DocumentoAImprimir() const = 0;
     // A stored invoice's number is shown for confirmation, and "Confirma" prints two
-    // copies of what the fields hold. A printer failure is reported: what was
-    // stored stays stored and is not stored again.
-    void OfrecerImpresion(const QString &numeroConLetra);
+    // copies of it. A printer failure is reported: what was stored stays stored and
+    // is not stored again.
+    void OfrecerImpresion(const QString &numeroConLetra, const DatosImpresion &impresion);
 
     void showEvent(QShowEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -112,9 +111,10 @@ protected:
     void LlenarCliente(const DatosCliente &cliente);
     // No customer, category Inscripto, branch 1, cash, letter A shown: how every clearing starts.
     void LimpiarEncabezado();
-    // Colours, totals, lines, the address dialog's presets and the salesperson, as every clearing leaves
-    // them.
+    // Colours, the address dialog's presets and the salesperson, as every clearing leaves them.
     void LimpiarComun();
+    // Cash, zero totals and empty lines in the voucher body, with the colours LimpiarComun chose.
+    void LimpiarCuerpo();
     // The window's 8-point font and its bands from top to bottom, the title band first.
     QVBoxLayout *CrearBandas();
     // The document type caption and the letter panel of the header, where both windows show them.

@@ -1,5 +1,6 @@
-#include "DatosReimpresion.h"
+#include "ArmarReimpresion.h"
 
+#include "Comprobante.h"
 #include "DatosFactura.h"
 #include "LineaFactura.h"
 #include "Plataforma.h"
@@ -13,41 +14,45 @@ QString textoGeneral(double valor)
     return QString::number(valor, 'g', 15).replace(QLatin1Char('.'), Plataforma::separadorDecimal());
 }
 
-LineaReimpresion lineaDe(const LineaFactura &linea)
+LineaImpresion lineaDe(const LineaFactura &linea)
 {
     const qint64 vendida = -linea.cantidad;
-    LineaReimpresion impresa;
+    LineaImpresion impresa;
     impresa.cantidad = QString::number(vendida);
     impresa.codigo = linea.codigo;
-    impresa.detalle = linea.detalle;
+    impresa.descripcion = linea.detalle;
     // A line without quantity has no unit price: it prints 0,00 instead of stopping the print.
-    impresa.precioUnitario = vendida == 0 ? QStringLiteral("0") : textoGeneral(linea.costo / double(vendida));
+    impresa.precioConDescuento =
+        vendida == 0 ? QStringLiteral("0") : textoGeneral(linea.costo / double(vendida));
     impresa.importe = TextoDosDecimales(linea.costo);
     return impresa;
 }
 
 } // namespace
 
-DatosReimpresion ArmarReimpresion(const DatosFactura &factura, const std::vector<LineaFactura> &lineas,
-                                  int letra, const QString &direccion, const QString &nroVendedor)
+DatosImpresion ArmarReimpresion(const DatosFactura &factura, const std::vector<LineaFactura> &lineas,
+                                int letra, const QString &direccion, const QString &nroVendedor)
 {
-    DatosReimpresion datos;
+    DatosImpresion datos;
     datos.letra = letra;
-    datos.tipoComprobante = factura.codigo;
-    datos.fecha = factura.fecha;
+    datos.tipoComprobante = Comprobante::TipoDeCodigo(factura.codigo);
+    // As the date field shows it.
+    datos.fecha = factura.fecha.toString(QStringLiteral("dd/MM/yyyy"));
     datos.razonSocial = factura.razonSocial;
-    datos.nroVendedor = nroVendedor;
+    datos.numeroVendedor = nroVendedor;
     datos.direccion = direccion;
-    datos.cuit = factura.cuit;
     datos.categoriaIVA = factura.categoriaIVA;
-    for (const LineaFactura &linea : lineas)
-        datos.lineas.push_back(lineaDe(linea));
+    datos.cuit = factura.cuit;
+    datos.formaPago = 1;
+    // The form has room for as many lines as the voucher grid.
+    for (std::size_t i = 0; i < lineas.size() && i < datos.lineas.size(); ++i)
+        datos.lineas[i] = lineaDe(lineas[i]);
     datos.descuento = TextoDosDecimales(factura.bonificacion);
     datos.recargo = TextoDosDecimales(factura.recargo);
     datos.subTotal = TextoDosDecimales(factura.importe);
     datos.subTotal1 = TextoDosDecimales(Redondear2(factura.importe - factura.bonificacion + factura.recargo));
-    datos.ivaInscripto = TextoDosDecimales(factura.iva1);
-    datos.ivaNoInscripto = TextoDosDecimales(factura.iva2);
+    datos.iva1 = TextoDosDecimales(factura.iva1);
+    datos.iva2 = TextoDosDecimales(factura.iva2);
     datos.total = TextoDosDecimales(factura.total);
     return datos;
 }

@@ -1,0 +1,28 @@
+#include "EmisionComprobante.h"
+
+#include "Comprobante.h"
+#include "TmFacturacion.h"
+
+EmisionComprobante::EmisionComprobante(TmFacturacion &datos) : FDatos(datos), FGuardia(datos) {}
+
+qint64 EmisionComprobante::Insertar(const NumeroComprobante &numero, const MovimientoCuenta &m)
+{
+    StoredProcedure &p = FDatos.clientesMov_I;
+    p.clearParams();
+    p.setParam(QStringLiteral("IDCUENTASMOVIMIENTOS"), qint64(0));
+    p.setParam(QStringLiteral("IDCTA"), m.idCuenta);
+    p.setParam(QStringLiteral("NUMERO"), Comprobante::NumeroAlmacenado(numero.sucursal, numero.numero));
+    p.setParam(QStringLiteral("FECHA"), m.fecha);
+    p.setParam(QStringLiteral("CODIGO"), m.codigo);
+    p.setParam(QStringLiteral("IMPORTE"), m.importe);
+    p.setParam(QStringLiteral("BONIFICACION"), m.bonificacion);
+    p.setParam(QStringLiteral("RECARGO"), m.recargo);
+    p.setParam(QStringLiteral("IVA1"), m.iva1);
+    p.setParam(QStringLiteral("IVA2"), m.iva2);
+    p.setParam(QStringLiteral("IMPUESTOS"), 0.0);
+    p.setParam(QStringLiteral("SALDO"), m.saldo);
+    p.setParam(QStringLiteral("CANCELADA"), 0);
+    p.setParam(QStringLiteral("IDVENDEDOR"), m.idVendedor);
+    p.setParam(QStringLiteral("OBSERVACIONES"), m.observaciones);
+    return p.executeInsert();
+}

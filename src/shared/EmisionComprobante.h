@@ -1,0 +1,66 @@
+#pragma once
+
+#include "EjecutarPaso.h"
+#include "GuardiaNumero.h"
+#include "MovimientoCuenta.h"
+#include "NumeroComprobante.h"
+
+#include <optional>
+
+class TmFacturacion;
+
+// Issues voucher rows for both stores: the one place that inserts a voucher row
+// into CUENTASMOVIMIENTOS and writes its number to the counter, with the number
+// guarded as GuardiaNumero rules. A store runs its transaction through
+// Intentar, reserves the number first in it and issues the row in its turn.
+//
+// Failures come as the store's own step error: Error names its steps
+// Error::PasoComprobante (the row) and Error::PasoContador (the counter), is built
+// from a step and the database's reason, and tells its step by paso().
+class EmisionComprobante
+{
+public:
+    explicit EmisionComprobante(TmFacturacion &datos);
+
+    // Runs `grabar`, the store's transaction, which rolls itself back when it throws.
+    // A failed counter step may be another station's number (a lock conflict, a row
+    // created meanwhile): when the counter read afresh shows the number taken,
+    // `siOcupado` answers with the NumeroOcupado instead of the failure.
+    template <class Error, class Grabar, class SiOcupado>
+    auto Intentar(const NumeroComprobante &numero, Grabar &&grabar, SiOcupado &&siOcupado)
+    {
+        try {
+            return grabar();
+        } catch (const Error &error) {
+            if (error.paso() != Error::PasoContador)
+                throw;
+            if (const std::optional<NumeroOcupado> ocupado = FGuardia.TomadoTrasFallo(numero))
+                return siOcupado(*ocupado);
+            throw;
+        }
+    }
+
+    // First in the transaction: the counter locked and read; empty while the number
+    // may be stored, why not and the next free number otherwise.
+    template <class Error> std::optional<NumeroOcupado> Reservar(const NumeroComprobante &numero)
+    {
+        return EjecutarPaso<Error>(Error::PasoContador, [&] { return FGuardia.Reservar(numero); });
+    }
+
+    // The voucher row under the number, then the number written to its counter.
+    // Returns the new row's key.
+    template <class Error> qint64 Emitir(const NumeroComprobante &numero, const MovimientoCuenta &movimiento)
+    {
+        const qint64 clave =
+            EjecutarPaso<Error>(Error::PasoComprobante, [&] { return Insertar(numero, movimiento); });
+        EjecutarPaso<Error>(Error::PasoContador, [&] { FGuardia.Avanzar(numero); });
+        return clave;
+    }
+
+private:
+    // Throws DbError.
+    qint64 Insertar(const NumeroComprobante &numero, const MovimientoCuenta &movimiento);
+
+    TmFacturacion &FDatos;
+    GuardiaNumero FGuardia;
+};
