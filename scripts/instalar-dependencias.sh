@@ -3,7 +3,7 @@
 # does nothing when they are all present.
 set -eu
 paquetes=(cmake ninja-build g++ qt6-base-dev libqt6sql6-ibase firebird3.0-server-core firebird3.0-utils
-          libfbclient2 fonts-dejavu-core xvfb xauth poppler-utils locales clang-format)
+          libfbclient2 fonts-dejavu-core xvfb xauth poppler-utils locales clang-format firebird3.0-server)
 faltan=()
 for p in "${paquetes[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
@@ -11,5 +11,9 @@ done
 if [ ${#faltan[@]} -gt 0 ]; then
     sudo=; [ "$(id -u)" -eq 0 ] || sudo=sudo
     $sudo apt-get update -q
+    # The server package asks for a SYSDBA password of the system's own server, which
+    # the suite never uses (it starts a server of its own): a random one.
+    echo "firebird3.0-server shared/firebird/sysdba_password/first_install password $(head -c 12 /dev/urandom | base64)" \
+        | $sudo debconf-set-selections
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${faltan[@]}"
 fi

@@ -5,4 +5,8 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 "$raiz/scripts/instalar-dependencias.sh"
 "$raiz/scripts/compilar.sh"
 cd "$raiz/build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"
+resultado=0
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@" || resultado=$?
+# The figures of the multi-station test, when it ran.
+grep -h 'CIFRAS estaciones' Testing/Temporary/LastTest*.log 2>/dev/null | sed 's/^.*CIFRAS/CIFRAS/' || true
+exit $resultado
