@@ -3,7 +3,8 @@
 # does nothing when they are all present.
 set -eu
 paquetes=(cmake ninja-build g++ qt6-base-dev libqt6sql6-ibase firebird3.0-server-core firebird3.0-utils
-          libfbclient2 fonts-dejavu-core xvfb xauth poppler-utils locales clang-format firebird3.0-server)
+          libfbclient2 fonts-dejavu-core xvfb xauth poppler-utils locales clang-format firebird3.0-server
+          firebird-dev)
 faltan=()
 for p in "${paquetes[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")

@@ -4,9 +4,15 @@
 // reported stored, whole, no number twice in the series, nothing that was not
 // reported, and the counter at the highest number issued.
 #include "Aplicacion.h"
+#include "Comprobante.h"
+#include "ErrorGrabacion.h"
+#include "GrabadorComprobante.h"
+#include "ResultadoGrabacion.h"
 #include "TestMain.h"
+#include "TmFacturacion.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,6 +29,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void estacionesGrabanALaVez();
+    void contadorRetenidoPorOtraEstacion();
 
 private:
     QVariant escalar(const QString &sql);
@@ -197,6 +204,62 @@ void TestEstaciones::estacionesGrabanALaVez()
     QCOMPARE(huerfanas, 0);
     QCOMPARE(contador, mayor.section(QLatin1Char('-'), 1).toLongLong());
     QCOMPARE(contador, qint64(41 + Estaciones * PorEstacion));
+}
+
+// Another station's transaction holds the counter of the series: the save waits no
+// longer than its bound, says so, stores nothing, and the same voucher is stored once
+// the other station is done.
+void TestEstaciones::contadorRetenidoPorOtraEstacion()
+{
+    TmFacturacion datos;
+    datos.DataModuleCreate(m_carpeta.path());
+    QVERIFY(datos.Base.isOpen());
+    datos.Base.setWaitLimit(std::chrono::milliseconds(1000));
+    const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
+    const int antes = escalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS")).toInt();
+
+    QSqlDatabase otra = QSqlDatabase::database(QStringLiteral("servidor"));
+    QVERIFY(otra.transaction());
+    QSqlQuery retiene(otra);
+    QVERIFY2(retiene.exec(QStringLiteral("update CODIGOS set VALOR = VALOR where ID = 201")),
+             qPrintable(retiene.lastError().text()));
+
+    DatosComprobante c;
+    c.idCuenta = 2;
+    c.razonSocial = QStringLiteral("GALLO HNOS");
+    c.categoriaIVA = 3;
+    c.letra = Comprobante::LetraB;
+    c.sucursal = 1;
+    c.numero = contador + 1;
+    c.contadorVisto = ContadorVisto{Comprobante::LetraB, 1, contador};
+    c.fecha = QDate::currentDate();
+    for (QString *total : {&c.subTotal, &c.total})
+        *total = QStringLiteral("10,00");
+    for (QString *cero : {&c.descuento, &c.recargo, &c.iva1, &c.iva2})
+        *cero = QStringLiteral("0,00");
+    c.lineas = {{QStringLiteral("    1"), QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"),
+                 QStringLiteral("     10,00"), QStringLiteral("1")}};
+
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        GrabadorComprobante(datos).grabar(c);
+        QFAIL("stored while another station held the counter");
+    } catch (const ErrorGrabacion &error) {
+        QCOMPARE(error.paso(), PasoGrabacion::NroFactura);
+        QVERIFY2(error.detalle().contains(QStringLiteral("Otra estacion esta grabando en esta sucursal")),
+                 qPrintable(error.detalle()));
+    }
+    const qint64 espera = reloj.elapsed();
+    QVERIFY2(espera < 5000, qPrintable(QString::number(espera)));
+    QVERIFY(!datos.Base.inTransaction());
+    otra.rollback();
+    QCOMPARE(escalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS")).toInt(), antes);
+
+    const ResultadoGrabacion r = GrabadorComprobante(datos).grabar(c);
+    QVERIFY(r.grabado);
+    QCOMPARE(escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong(), contador + 1);
+    qInfo("CIFRAS contador retenido: espera acotada %lld ms", static_cast<long long>(espera));
 }
 
 FACTURACION_TEST_MAIN(TestEstaciones)

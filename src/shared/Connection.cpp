@@ -2,8 +2,12 @@
 
 #include "DbError.h"
 #include "TransaccionPerdida.h"
+#include "WaitBound.h"
 
+#include <ibase.h>
 #include <QAtomicInt>
+#include <QSqlDriver>
+#include <QVariant>
 
 namespace {
 QAtomicInt connectionCounter;
@@ -17,6 +21,7 @@ Connection::Connection()
 
 Connection::~Connection()
 {
+    m_waitBound.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) {
@@ -61,6 +66,33 @@ void Connection::close()
 bool Connection::isOpen() const
 {
     return database().isOpen();
+}
+
+bool Connection::bounded(const std::function<bool()> &statement)
+{
+    if (m_waitLimit.count() <= 0)
+        return statement();
+    const QVariant driverHandle = database().driver()->handle();
+    if (driverHandle.metaType() != QMetaType::fromType<isc_db_handle>())
+        return statement();
+    isc_db_handle handle = driverHandle.value<isc_db_handle>();
+    if (!m_waitBound)
+        m_waitBound = std::make_unique<WaitBound>();
+    const WaitBound::Armed armed(*m_waitBound, m_waitLimit, [handle]() mutable {
+        ISC_STATUS_ARRAY status{};
+        fb_cancel_operation(status, &handle, fb_cancel_raise);
+    });
+    const bool result = statement();
+    if (armed.fired()) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_waitLimit).count();
+        const DbError error = DbError::waitExpired(
+            QStringLiteral("La base de datos no respondio en %1 segundos: otra estacion esta usando "
+                           "estos datos; intente de nuevo")
+                .arg(std::max<qint64>(1, seconds)));
+        m_monitor.record(SqlMonitor::Event::Error, error.message());
+        throw error;
+    }
+    return result;
 }
 
 void Connection::begin()

@@ -2,8 +2,13 @@
 
 #include "SqlMonitor.h"
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <QSqlDatabase>
 #include <QString>
+
+class WaitBound;
 
 // One database connection under a name of its own, with its statement monitor.
 class Connection
@@ -24,6 +29,14 @@ public:
     bool isOpen() const;
 
     bool inTransaction() const { return m_inTransaction; }
+
+    // How long one statement may wait for rows another transaction holds; 0: no bound.
+    void setWaitLimit(std::chrono::milliseconds limit) { m_waitLimit = limit; }
+    std::chrono::milliseconds waitLimit() const { return m_waitLimit; }
+    // Runs a statement (its execution or its fetch) within the wait limit. Throws
+    // DbError::waitExpired when the bound passed and the statement was cancelled;
+    // otherwise returns what the statement returned.
+    bool bounded(const std::function<bool()> &statement);
     void begin();
     void commit();
     void rollback() noexcept;
@@ -32,4 +45,6 @@ private:
     QString m_name;
     SqlMonitor m_monitor;
     bool m_inTransaction = false;
+    std::chrono::milliseconds m_waitLimit{5000};
+    std::unique_ptr<WaitBound> m_waitBound;
 };

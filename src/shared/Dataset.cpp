@@ -53,7 +53,7 @@ QSqlQuery prepared(Connection &connection, const QString &sql, const QList<QPair
 void run(Connection &connection, QSqlQuery &query, const QString &sql)
 {
     connection.monitor().record(SqlMonitor::Event::Execute, sql);
-    if (!query.exec()) {
+    if (!connection.bounded([&query] { return query.exec(); })) {
         const DbError error = DbError::from(query.lastError(), QStringLiteral("Cannot run the statement"));
         connection.monitor().record(SqlMonitor::Event::Error, error.message());
         throw error;
@@ -121,11 +121,14 @@ int Dataset::fetchMore()
     const auto width = static_cast<int>(m_columns.size());
     std::vector<QVariant> batch;
     int rows = 0;
-    while (rows < m_batch && m_pending->next()) {
-        for (int i = 0; i < width; ++i)
-            batch.push_back(m_pending->value(i));
-        ++rows;
-    }
+    m_connection.bounded([&] {
+        while (rows < m_batch && m_pending->next()) {
+            for (int i = 0; i < width; ++i)
+                batch.push_back(m_pending->value(i));
+            ++rows;
+        }
+        return true;
+    });
     if (rows < m_batch) {
         const std::unique_ptr<QSqlQuery> ended = std::move(m_pending);
         checkFetched(m_connection, *ended);
@@ -170,9 +173,12 @@ void Dataset::fetchAll(QSqlQuery &query)
     const int width = static_cast<int>(columns.size());
     std::vector<QVariant> values;
     m_connection.monitor().record(SqlMonitor::Event::Fetch, m_lines.value(0));
-    while (query.next())
-        for (int i = 0; i < width; ++i)
-            values.push_back(query.value(i));
+    m_connection.bounded([&] {
+        while (query.next())
+            for (int i = 0; i < width; ++i)
+                values.push_back(query.value(i));
+        return true;
+    });
     checkFetched(m_connection, query);
     query.finish();
     takeRows(std::move(columns), std::move(values));

@@ -4,6 +4,13 @@ DbError::DbError(const QString &message, int nativeCode)
     : std::runtime_error(message.toStdString()), m_message(message), m_code(nativeCode)
 {}
 
+DbError DbError::waitExpired(const QString &message)
+{
+    DbError error(message);
+    error.m_timeout = true;
+    return error;
+}
+
 DbError DbError::from(const QSqlError &error, const QString &context)
 {
     QString text = error.databaseText().trimmed();

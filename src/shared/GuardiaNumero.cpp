@@ -37,7 +37,15 @@ std::optional<NumeroOcupado> GuardiaNumero::Reservar(const NumeroComprobante &nu
 {
     FContador.close();
     FContador.setParam(QStringLiteral("xID"), clave(numero));
-    FContador.open();
+    try {
+        FContador.open();
+    } catch (const DbError &error) {
+        // The row stays locked by another station's save of this letter and branch.
+        if (error.isTimeout())
+            throw DbError::waitExpired(
+                QStringLiteral("Otra estacion esta grabando en esta sucursal; intente de nuevo."));
+        throw;
+    }
     std::optional<qint64> contador;
     if (!FContador.eof())
         contador = static_cast<qint64>(std::nearbyint(FContador.value(0).toDouble()));

@@ -31,7 +31,7 @@ QVariant StoredProcedure::execute()
     for (const QString &input : std::as_const(m_inputs))
         query.bindValue(QLatin1Char(':') + input, m_values.value(input.toUpper()));
     m_connection.monitor().record(SqlMonitor::Event::Execute, sql);
-    if (!query.exec()) {
+    if (!m_connection.bounded([&query] { return query.exec(); })) {
         const DbError error = DbError::from(query.lastError(), QStringLiteral("Cannot run %1").arg(m_name));
         m_connection.monitor().record(SqlMonitor::Event::Error, error.message());
         throw error;
