@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QStringList>
 #include <optional>
+#include <QStringList>
 
 // The printers installed on this machine, by position in the system's list, and
 // the default printer. Tests and tools can put a fixed list in place.
