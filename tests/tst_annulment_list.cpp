@@ -105,10 +105,12 @@ void TestAnnulmentList::ventanaAlMostrarse()
     QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
     // Only the two invoices in force: no credit note, receipt or annulled invoice.
     QCOMPARE(P::listadas(), (QList<qint64>{1, 2}));
-    QCOMPARE(mFacturacion->qFacturacion.lines(),
-             (QStringList{
-                 "select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = CUENTAS.IDCTA",
-                 " and codigo = 0 and cancelada = 0 "}));
+    QCOMPARE(
+        mFacturacion->qFacturacion.lines(),
+        (QStringList{
+            QStringLiteral(
+                "select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = CUENTAS.IDCTA"),
+            QStringLiteral(" and codigo = 0 and cancelada = 0 ")}));
     QCOMPARE(w->DBGrid1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("RAZONSOCIAL"));
     QCOMPARE(w->FIdComprobante, qint64(0));
     QCOMPARE(w->FOperacion, 1);
@@ -191,30 +193,34 @@ void TestAnnulmentList::filtros_data()
     // 11 (EL SOL, 20/02, 0002-123).
     QTest::newRow("nada") << qint64(1) << qint64(0) << qint64(0) << sin << sin << QStringList{}
                           << QList<qint64>{1, 2, 10, 11};
-    QTest::newRow("numero sin letra") << qint64(1) << qint64(123) << qint64(0) << sin << sin
-                                      << QStringList{" and NUMERO = :nro"} << QList<qint64>{10};
+    QTest::newRow("numero sin letra")
+        << qint64(1) << qint64(123) << qint64(0) << sin << sin
+        << QStringList{QStringLiteral(" and NUMERO = :nro")} << QList<qint64>{10};
     QTest::newRow("numero sin sucursal") << qint64(0) << qint64(123) << qint64(0) << sin << sin
                                          << QStringList{} << QList<qint64>{1, 2, 10, 11};
     QTest::newRow("cliente") << qint64(1) << qint64(0) << qint64(1) << sin << sin
-                             << QStringList{" and CUENTASMOVIMIENTOS.IDCTA = 1"} << QList<qint64>{1};
+                             << QStringList{QStringLiteral(" and CUENTASMOVIMIENTOS.IDCTA = 1")}
+                             << QList<qint64>{1};
     QTest::newRow("desde") << qint64(0) << qint64(0) << qint64(0) << QDate(2026, 3, 1) << sin
-                           << QStringList{" and fecha >= :dfecha"} << QList<qint64>{1, 2, 10};
+                           << QStringList{QStringLiteral(" and fecha >= :dfecha")} << QList<qint64>{1, 2, 10};
     QTest::newRow("hasta") << qint64(0) << qint64(0) << qint64(0) << sin << QDate(2026, 3, 10)
-                           << QStringList{" and fecha <= :hfecha"} << QList<qint64>{1, 10, 11};
+                           << QStringList{QStringLiteral(" and fecha <= :hfecha")}
+                           << QList<qint64>{1, 10, 11};
     QTest::newRow("ambas, incluidas")
         << qint64(0) << qint64(0) << qint64(0) << QDate(2026, 3, 10) << QDate(2026, 3, 12)
-        << QStringList{" and fecha between :dfecha and :hfecha"} << QList<qint64>{1, 2};
+        << QStringList{QStringLiteral(" and fecha between :dfecha and :hfecha")} << QList<qint64>{1, 2};
     QTest::newRow("el mismo dia") << qint64(0) << qint64(0) << qint64(0) << QDate(2026, 3, 1)
                                   << QDate(2026, 3, 1)
-                                  << QStringList{" and fecha between :dfecha and :hfecha"}
+                                  << QStringList{QStringLiteral(" and fecha between :dfecha and :hfecha")}
                                   << QList<qint64>{10};
     QTest::newRow("desde despues de hasta")
         << qint64(0) << qint64(0) << qint64(0) << QDate(2026, 3, 12) << QDate(2026, 3, 1)
-        << QStringList{" and fecha between :dfecha and :hfecha"} << QList<qint64>{};
+        << QStringList{QStringLiteral(" and fecha between :dfecha and :hfecha")} << QList<qint64>{};
     QTest::newRow("todo junto") << qint64(1) << qint64(7) << qint64(1) << QDate(2026, 3, 1)
                                 << QDate(2026, 3, 31)
-                                << QStringList{" and NUMERO = :nro", " and CUENTASMOVIMIENTOS.IDCTA = 1",
-                                               " and fecha between :dfecha and :hfecha"}
+                                << QStringList{QStringLiteral(" and NUMERO = :nro"),
+                                               QStringLiteral(" and CUENTASMOVIMIENTOS.IDCTA = 1"),
+                                               QStringLiteral(" and fecha between :dfecha and :hfecha")}
                                 << QList<qint64>{1};
 }
 
@@ -238,9 +244,9 @@ void TestAnnulmentList::filtros()
         filtro.hasta = hasta;
     const ConsultaFacturas consulta = ArmarConsultaFacturas(filtro);
     QCOMPARE(consulta.lineas,
-             QStringList{
+             QStringList{QStringLiteral(
                  "select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = CUENTAS.IDCTA "
-                 "and codigo = 0 and cancelada = 0 "} +
+                 "and codigo = 0 and cancelada = 0 ")} +
                  condiciones);
     // Typed values never become statement text.
     for (const QString &linea : consulta.lineas)
@@ -330,8 +336,9 @@ void TestAnnulmentList::lineasSiguenAlCursor()
             celdas << grilla->index(fila, columna).data().toString();
         filas << celdas.join(QLatin1Char('|'));
     }
-    QCOMPARE(filas, (QStringList{"b20|BROCHA ANCHA|-1|30,00", "999999|FLETE A DOMICILIO|-1|15,00",
-                                 "999999|SIN ARTICULO|-2|8,00"}));
+    QCOMPARE(filas, (QStringList{QStringLiteral("b20|BROCHA ANCHA|-1|30,00"),
+                                 QStringLiteral("999999|FLETE A DOMICILIO|-1|15,00"),
+                                 QStringLiteral("999999|SIN ARTICULO|-2|8,00")}));
     // Moving the cursor picks nothing.
     QCOMPARE(w->FIdComprobante, qint64(0));
 }

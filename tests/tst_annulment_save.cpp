@@ -191,9 +191,10 @@ void TestAnnulmentSave::reemision_data()
     QTest::newRow("Confirma imprime dos copias") << 1 << false << 2 << QStringList{};
     QTest::newRow("Abandona no imprime") << -1 << false << 0 << QStringList{};
     // The operation is stored already: the operator sees that it was, and why nothing was printed.
-    QTest::newRow("la impresora falla") << 1 << true << 0
-                                        << QStringList{"Factura A 0001-00000042 grabada. No se pudo "
-                                                       "imprimir: La impresora PRUEBA no esta disponible."};
+    QTest::newRow("la impresora falla")
+        << 1 << true << 0
+        << QStringList{QStringLiteral("Factura A 0001-00000042 grabada. No se pudo "
+                                      "imprimir: La impresora PRUEBA no esta disponible.")};
 }
 
 void TestAnnulmentSave::reemision()
@@ -223,38 +224,39 @@ void TestAnnulmentSave::reemision()
     // Quantity 3 from -3, unit price 10,00 from 30, the salesperson's own number, no
     // observation lines although the invoice keeps its observations, 90,00 after the
     // discount of 10 on 100.
-    QCOMPARE(copia, (QStringList{"0 0   ",
-                                 "4 54 FACTURA",
-                                 "6 65 10/03/2026",
-                                 "11 6 Gabriel Diaz",
-                                 "11 86 7",
-                                 "12 6 San Martin 1234 2 B 7600 Mar del Plata Buenos Aires Argentina ",
-                                 "14 9 RESPONSABLE INSCRIPTO",
-                                 "14 30 CUIT: 20-12345678-9",
-                                 "16 11 Contado",
-                                 "20 2 3",
-                                 "20 10 1001 TORNILLO 3/8",
-                                 "20 69      10,00",
-                                 "20 86      30,00",
-                                 "21 2 4",
-                                 "21 10 1002 TUERCA 3/8",
-                                 "21 69       2,50",
-                                 "21 86      10,00",
-                                 "22 2 1",
-                                 "22 10 A10 ALICATE UNIVERSAL",
-                                 "22 69      60,00",
-                                 "22 86      60,00",
-                                 "45 1 ",
-                                 "46 1 ",
-                                 "47 75 Descuento:      10,00",
-                                 "50 55      21,00%",
-                                 "50 69      10,50%",
-                                 "51 4     100,00",
-                                 "51 22       0,00",
-                                 "51 37      90,00",
-                                 "51 55      18,90",
-                                 "51 69       0,00",
-                                 "51 86     108,90"}));
+    QCOMPARE(copia, (QStringList{
+                        QStringLiteral("0 0   "),
+                        QStringLiteral("4 54 FACTURA"),
+                        QStringLiteral("6 65 10/03/2026"),
+                        QStringLiteral("11 6 Gabriel Diaz"),
+                        QStringLiteral("11 86 7"),
+                        QStringLiteral("12 6 San Martin 1234 2 B 7600 Mar del Plata Buenos Aires Argentina "),
+                        QStringLiteral("14 9 RESPONSABLE INSCRIPTO"),
+                        QStringLiteral("14 30 CUIT: 20-12345678-9"),
+                        QStringLiteral("16 11 Contado"),
+                        QStringLiteral("20 2 3"),
+                        QStringLiteral("20 10 1001 TORNILLO 3/8"),
+                        QStringLiteral("20 69      10,00"),
+                        QStringLiteral("20 86      30,00"),
+                        QStringLiteral("21 2 4"),
+                        QStringLiteral("21 10 1002 TUERCA 3/8"),
+                        QStringLiteral("21 69       2,50"),
+                        QStringLiteral("21 86      10,00"),
+                        QStringLiteral("22 2 1"),
+                        QStringLiteral("22 10 A10 ALICATE UNIVERSAL"),
+                        QStringLiteral("22 69      60,00"),
+                        QStringLiteral("22 86      60,00"),
+                        QStringLiteral("45 1 "),
+                        QStringLiteral("46 1 "),
+                        QStringLiteral("47 75 Descuento:      10,00"),
+                        QStringLiteral("50 55      21,00%"),
+                        QStringLiteral("50 69      10,50%"),
+                        QStringLiteral("51 4     100,00"),
+                        QStringLiteral("51 22       0,00"),
+                        QStringLiteral("51 37      90,00"),
+                        QStringLiteral("51 55      18,90"),
+                        QStringLiteral("51 69       0,00"),
+                        QStringLiteral("51 86     108,90")}));
 
     // Stored, whether printed or not.
     QCOMPARE(
@@ -263,21 +265,22 @@ void TestAnnulmentSave::reemision()
     const QVariantMap nueva = fila(db(), QStringLiteral("select * from CUENTASMOVIMIENTOS where NUMERO = "
                                                         "'0001-00000042'"));
     QVERIFY(!nueva.isEmpty());
-    QCOMPARE(nueva.value("IDCTA").toInt(), 1);
-    QCOMPARE(nueva.value("FECHA").toDate(), QDate(2026, 3, 10));
-    QCOMPARE(nueva.value("CODIGO").toInt(), 0);
-    QCOMPARE(nueva.value("IMPORTE").toDouble(), 100.0);
-    QCOMPARE(nueva.value("BONIFICACION").toDouble(), 10.0);
-    QCOMPARE(nueva.value("RECARGO").toDouble(), 0.0);
-    QCOMPARE(nueva.value("IVA1").toDouble(), 18.9);
-    QCOMPARE(nueva.value("IVA2").toDouble(), 0.0);
-    QCOMPARE(nueva.value("IMPUESTOS").toDouble(), 0.0);
-    QCOMPARE(nueva.value("SALDO").toDouble(), 108.9);
-    QCOMPARE(nueva.value("CANCELADA").toInt(), 0);
-    QCOMPARE(nueva.value("IDVENDEDOR").toInt(), 1);
-    QCOMPARE(nueva.value("OBSERVACIONES").toString(), QStringLiteral("Entrega en local|Pago al contado"));
+    QCOMPARE(nueva.value(QStringLiteral("IDCTA")).toInt(), 1);
+    QCOMPARE(nueva.value(QStringLiteral("FECHA")).toDate(), QDate(2026, 3, 10));
+    QCOMPARE(nueva.value(QStringLiteral("CODIGO")).toInt(), 0);
+    QCOMPARE(nueva.value(QStringLiteral("IMPORTE")).toDouble(), 100.0);
+    QCOMPARE(nueva.value(QStringLiteral("BONIFICACION")).toDouble(), 10.0);
+    QCOMPARE(nueva.value(QStringLiteral("RECARGO")).toDouble(), 0.0);
+    QCOMPARE(nueva.value(QStringLiteral("IVA1")).toDouble(), 18.9);
+    QCOMPARE(nueva.value(QStringLiteral("IVA2")).toDouble(), 0.0);
+    QCOMPARE(nueva.value(QStringLiteral("IMPUESTOS")).toDouble(), 0.0);
+    QCOMPARE(nueva.value(QStringLiteral("SALDO")).toDouble(), 108.9);
+    QCOMPARE(nueva.value(QStringLiteral("CANCELADA")).toInt(), 0);
+    QCOMPARE(nueva.value(QStringLiteral("IDVENDEDOR")).toInt(), 1);
+    QCOMPARE(nueva.value(QStringLiteral("OBSERVACIONES")).toString(),
+             QStringLiteral("Entrega en local|Pago al contado"));
     QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = 101")), 42);
-    const qint64 clave = nueva.value("IDCUENTASMOVIMIENTOS").toLongLong();
+    const qint64 clave = nueva.value(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong();
     // The lines move whole to the new invoice.
     QCOMPARE(db().scalar(QStringLiteral(
                              "select list(ID || ' ' || IDARTICULO || ' ' || FECHA || ' ' || CANTIDAD || ' "
@@ -314,24 +317,28 @@ void TestAnnulmentSave::valoresDeReimpresion_data()
     QTest::newRow("Inscripto con descuento")
         << qint64(1) << 1 << 42 << "San Martin 1234 2 B 7600 Mar del Plata Buenos Aires Argentina "
         << "7" << 1
-        << QStringList{"1|A10|ALICATE UNIVERSAL|60|60,00", "3|1001|TORNILLO 3/8|10|30,00",
-                       "4|1002|TUERCA 3/8|2,5|10,00"}
+        << QStringList{QStringLiteral("1|A10|ALICATE UNIVERSAL|60|60,00"),
+                       QStringLiteral("3|1001|TORNILLO 3/8|10|30,00"),
+                       QStringLiteral("4|1002|TUERCA 3/8|2,5|10,00")}
         << "90,00";
     // The letter is the operator's choice.
     QTest::newRow("C.Final como A") << qint64(2) << 1 << 42 << ""
-                                    << "" << 3 << QStringList{"1|b20|BROCHA ANCHA|30|30,00"} << "30,00";
+                                    << "" << 3 << QStringList{QStringLiteral("1|b20|BROCHA ANCHA|30|30,00")}
+                                    << "30,00";
     // No address row; a line without quantity prints a unit price of zero.
     QTest::newRow("sin domicilio, cantidad cero")
         << qint64(20) << 2 << 50 << ""
         << "12" << 1
-        << QStringList{"0|100|CLAVO 2 PULGADAS|0|5,00", "3|2001|ARANDELA PLANA|3,33333333333333|10,00"}
+        << QStringList{QStringLiteral("0|100|CLAVO 2 PULGADAS|0|5,00"),
+                       QStringLiteral("3|2001|ARANDELA PLANA|3,33333333333333|10,00")}
         << "23,00";
     // A free-text line and a line whose article is gone are reprinted as a free-text line is printed.
     QTest::newRow("lineas sin articulo")
         << qint64(21) << 2 << 60 << ""
         << "12" << 1
-        << QStringList{"1|999999|ARTICULO DADO DE BAJA|13|13,00", "1|999999|FLETE A DOMICILIO|15|15,00",
-                       "2|1001|TORNILLO 3/8|10|20,00"}
+        << QStringList{QStringLiteral("1|999999|ARTICULO DADO DE BAJA|13|13,00"),
+                       QStringLiteral("1|999999|FLETE A DOMICILIO|15|15,00"),
+                       QStringLiteral("2|1001|TORNILLO 3/8|10|20,00")}
         << "48,00";
 }
 
@@ -600,11 +607,11 @@ void TestAnnulmentSave::reemisionTrasFiltro()
     QCOMPARE(cliente, QStringLiteral("Gabriel Diaz"));
     const QVariantMap nueva = fila(db(), QStringLiteral("select * from CUENTASMOVIMIENTOS where NUMERO = "
                                                         "'0001-00000042'"));
-    QCOMPARE(nueva.value("IDCTA").toInt(), 1);
-    QCOMPARE(nueva.value("IMPORTE").toDouble(), 100.0);
+    QCOMPARE(nueva.value(QStringLiteral("IDCTA")).toInt(), 1);
+    QCOMPARE(nueva.value(QStringLiteral("IMPORTE")).toDouble(), 100.0);
     QCOMPARE(
         entero(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
-                   .arg(nueva.value("IDCUENTASMOVIMIENTOS").toLongLong())),
+                   .arg(nueva.value(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong())),
         3);
     QCOMPARE(
         entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 1")),
@@ -653,18 +660,19 @@ void TestAnnulmentSave::facturaDelOtroPrograma()
     });
     P::enter();
     QCOMPARE(numero, QStringLiteral("A 0001-00000043"));
-    QCOMPARE(lineas, (QStringList{"3", "5", "10", ""}));
+    QCOMPARE(lineas, (QStringList{QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("10"),
+                                  QStringLiteral("")}));
     QCOMPARE(trabajos.terminados, 2);
     QCOMPARE(entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
                         .arg(guardada.idComprobante)),
              11);
     const QVariantMap nueva = fila(db(), QStringLiteral("select * from CUENTASMOVIMIENTOS where NUMERO = "
                                                         "'0001-00000043'"));
-    QCOMPARE(nueva.value("OBSERVACIONES").toString(), QStringLiteral("Entregar|"));
-    QCOMPARE(nueva.value("SALDO").toDouble(), 60.5);
+    QCOMPARE(nueva.value(QStringLiteral("OBSERVACIONES")).toString(), QStringLiteral("Entregar|"));
+    QCOMPARE(nueva.value(QStringLiteral("SALDO")).toDouble(), 60.5);
     QCOMPARE(
         entero(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
-                   .arg(nueva.value("IDCUENTASMOVIMIENTOS").toLongLong())),
+                   .arg(nueva.value(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong())),
         1);
     QCOMPARE(mFacturacion->ValorCodigoEntero(101), 43);
     // The invoicing program proposes the number after the reissue.

@@ -177,21 +177,21 @@ void TestGrabarComprobante::facturaDeClienteElegido()
     const QSqlRecord v =
         registro(QStringLiteral("select * from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
                      .arg(r.idComprobante));
-    QCOMPARE(v.value("IDCTA").toLongLong(), 1);
-    QCOMPARE(v.value("NUMERO").toString(), QStringLiteral("0001-00000042"));
-    QCOMPARE(v.value("FECHA").toDate(), QDate(2026, 4, 1));
-    QCOMPARE(v.value("CODIGO").toInt(), 0);
-    QCOMPARE(v.value("IMPORTE").toDouble(), 40.0);
-    QCOMPARE(v.value("BONIFICACION").toDouble(), 4.0);
-    QCOMPARE(v.value("RECARGO").toDouble(), 1.8);
-    QCOMPARE(v.value("IVA1").toDouble(), 7.94);
-    QCOMPARE(v.value("IVA2").toDouble(), 0.0);
-    QCOMPARE(v.value("IMPUESTOS").toDouble(), 0.0);
-    QCOMPARE(v.value("SALDO").toDouble(), 45.74);
-    QCOMPARE(v.value("TOTAL").toDouble(), 45.74);
-    QCOMPARE(v.value("CANCELADA").toInt(), 0);
-    QCOMPARE(v.value("IDVENDEDOR").toLongLong(), 1);
-    QCOMPARE(v.value("OBSERVACIONES").toString(), QStringLiteral("Entrega en local|"));
+    QCOMPARE(v.value(QStringLiteral("IDCTA")).toLongLong(), 1);
+    QCOMPARE(v.value(QStringLiteral("NUMERO")).toString(), QStringLiteral("0001-00000042"));
+    QCOMPARE(v.value(QStringLiteral("FECHA")).toDate(), QDate(2026, 4, 1));
+    QCOMPARE(v.value(QStringLiteral("CODIGO")).toInt(), 0);
+    QCOMPARE(v.value(QStringLiteral("IMPORTE")).toDouble(), 40.0);
+    QCOMPARE(v.value(QStringLiteral("BONIFICACION")).toDouble(), 4.0);
+    QCOMPARE(v.value(QStringLiteral("RECARGO")).toDouble(), 1.8);
+    QCOMPARE(v.value(QStringLiteral("IVA1")).toDouble(), 7.94);
+    QCOMPARE(v.value(QStringLiteral("IVA2")).toDouble(), 0.0);
+    QCOMPARE(v.value(QStringLiteral("IMPUESTOS")).toDouble(), 0.0);
+    QCOMPARE(v.value(QStringLiteral("SALDO")).toDouble(), 45.74);
+    QCOMPARE(v.value(QStringLiteral("TOTAL")).toDouble(), 45.74);
+    QCOMPARE(v.value(QStringLiteral("CANCELADA")).toInt(), 0);
+    QCOMPARE(v.value(QStringLiteral("IDVENDEDOR")).toLongLong(), 1);
+    QCOMPARE(v.value(QStringLiteral("OBSERVACIONES")).toString(), QStringLiteral("Entrega en local|"));
 
     // One movement per row with a quantity, in row order; blanks are no quantity.
     QSqlQuery q(m_db->side());
@@ -207,8 +207,9 @@ void TestGrabarComprobante::facturaDeClienteElegido()
                      .arg(q.value(2).toString())
                      .arg(q.value(3).toDouble())
                      .arg(q.value(4).toDate().toString(Qt::ISODate));
-    QCOMPARE(filas, QStringList({"1|-3|TORNILLO 3/8|30|2026-04-01", "2|-4|TUERCA 3/8|10|2026-04-01",
-                                 "0|-1|Flete sin cargo|0|2026-04-01"}));
+    QCOMPARE(filas, QStringList({QStringLiteral("1|-3|TORNILLO 3/8|30|2026-04-01"),
+                                 QStringLiteral("2|-4|TUERCA 3/8|10|2026-04-01"),
+                                 QStringLiteral("0|-1|Flete sin cargo|0|2026-04-01")}));
 }
 
 void TestGrabarComprobante::clienteNuevoSinTelefono()
@@ -222,30 +223,33 @@ void TestGrabarComprobante::clienteNuevoSinTelefono()
 
     const QSqlRecord cuenta =
         registro(QStringLiteral("select * from CUENTAS where IDCTA = %1").arg(r.idCuenta));
-    QCOMPARE(cuenta.value("TIPO").toInt(), 3);
-    QCOMPARE(cuenta.value("SALDO").toDouble(), 0.0);
-    QCOMPARE(cuenta.value("IVA").toInt(), 4);
-    QCOMPARE(cuenta.value("RAZONSOCIAL").toString(), QStringLiteral("NUEVO CLIENTE SRL"));
-    QCOMPARE(cuenta.value("CUIT").toString(), QStringLiteral("30-99999999-9"));
-    QCOMPARE(cuenta.value("DESCUENTO").toDouble(), 7.5);
-    QCOMPARE(cuenta.value("IDVENDEDOR").toLongLong(), 2);
+    QCOMPARE(cuenta.value(QStringLiteral("TIPO")).toInt(), 3);
+    QCOMPARE(cuenta.value(QStringLiteral("SALDO")).toDouble(), 0.0);
+    QCOMPARE(cuenta.value(QStringLiteral("IVA")).toInt(), 4);
+    QCOMPARE(cuenta.value(QStringLiteral("RAZONSOCIAL")).toString(), QStringLiteral("NUEVO CLIENTE SRL"));
+    QCOMPARE(cuenta.value(QStringLiteral("CUIT")).toString(), QStringLiteral("30-99999999-9"));
+    QCOMPARE(cuenta.value(QStringLiteral("DESCUENTO")).toDouble(), 7.5);
+    QCOMPARE(cuenta.value(QStringLiteral("IDVENDEDOR")).toLongLong(), 2);
 
     const QSqlRecord dir = registro(QStringLiteral("select * from DIRECCIONES where IDDIRECCION = %1")
-                                        .arg(cuenta.value("DOMICILIO").toLongLong()));
-    QCOMPARE(dir.value("IDCTA").toLongLong(), r.idCuenta);
+                                        .arg(cuenta.value(QStringLiteral("DOMICILIO")).toLongLong()));
+    QCOMPARE(dir.value(QStringLiteral("IDCTA")).toLongLong(), r.idCuenta);
     QStringList texto;
     for (const char *columna : {"TIPO", "CALLE", "NRO", "PISODPTO", "CP", "LOCALIDAD", "PROVINCIA", "PAIS"})
-        texto << (dir.isNull(columna) ? QStringLiteral("<null>") : dir.value(columna).toString());
-    QCOMPARE(texto, QStringList({"Comercial", "Rivadavia", "3050", "", "7600", "Mar del Plata",
-                                 "Buenos Aires", "Argentina"}));
+        texto << (dir.isNull(QLatin1String(columna)) ? QStringLiteral("<null>")
+                                                     : dir.value(QLatin1String(columna)).toString());
+    QCOMPARE(texto,
+             QStringList({QStringLiteral("Comercial"), QStringLiteral("Rivadavia"), QStringLiteral("3050"),
+                          QStringLiteral(""), QStringLiteral("7600"), QStringLiteral("Mar del Plata"),
+                          QStringLiteral("Buenos Aires"), QStringLiteral("Argentina")}));
 
     const QSqlRecord tel = registro(QStringLiteral("select * from COMUNICACIONES where IDCOMUNICAR = %1")
-                                        .arg(cuenta.value("COMUNICACIONES").toLongLong()));
-    QCOMPARE(tel.value("IDCTA").toLongLong(), r.idCuenta);
-    QCOMPARE(tel.value("TIPO").toString(), QStringLiteral("Laboral"));
-    QCOMPARE(tel.value("MEDIO").toString(), QStringLiteral("Telefono"));
-    QVERIFY(!tel.isNull("DETALLE"));
-    QCOMPARE(tel.value("DETALLE").toString(), QString());
+                                        .arg(cuenta.value(QStringLiteral("COMUNICACIONES")).toLongLong()));
+    QCOMPARE(tel.value(QStringLiteral("IDCTA")).toLongLong(), r.idCuenta);
+    QCOMPARE(tel.value(QStringLiteral("TIPO")).toString(), QStringLiteral("Laboral"));
+    QCOMPARE(tel.value(QStringLiteral("MEDIO")).toString(), QStringLiteral("Telefono"));
+    QVERIFY(!tel.isNull(QStringLiteral("DETALLE")));
+    QCOMPARE(tel.value(QStringLiteral("DETALLE")).toString(), QString());
 
     QCOMPARE(
         m_db->scalar(QStringLiteral("select IDCTA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
@@ -286,16 +290,16 @@ void TestGrabarComprobante::tiposDeComprobante()
     const QSqlRecord v =
         registro(QStringLiteral("select * from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
                      .arg(r.idComprobante));
-    QCOMPARE(v.value("CODIGO").toInt(), codigo);
-    QCOMPARE(v.value("IMPORTE").toDouble(), importe);
+    QCOMPARE(v.value(QStringLiteral("CODIGO")).toInt(), codigo);
+    QCOMPARE(v.value(QStringLiteral("IMPORTE")).toDouble(), importe);
     QCOMPARE(m_db->scalar(QStringLiteral(
                               "select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
                               .arg(r.idComprobante))
                  .toInt(),
              tipo == 4 ? 0 : 3);
     if (tipo == 4) {
-        QCOMPARE(v.value("IVA1").toDouble(), 0.0);
-        QCOMPARE(v.value("IVA2").toDouble(), 0.0);
+        QCOMPARE(v.value(QStringLiteral("IVA1")).toDouble(), 0.0);
+        QCOMPARE(v.value(QStringLiteral("IVA2")).toDouble(), 0.0);
     }
 }
 

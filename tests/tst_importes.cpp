@@ -116,28 +116,45 @@ void TestImportes::totales_data()
     const int factura = Comprobante::Factura;
     const int recibo = Comprobante::Recibo;
     QTest::newRow("Inscripto") << 200.0 << 0.0 << 10.0 << 5.0 << factura << 1 << 10.0
-                               << QStringList{"200,00", "20,00", "9,00", "189,00", "39,69", "0,00", "228,69"};
+                               << QStringList{QStringLiteral("200,00"), QStringLiteral("20,00"),
+                                              QStringLiteral("9,00"),   QStringLiteral("189,00"),
+                                              QStringLiteral("39,69"),  QStringLiteral("0,00"),
+                                              QStringLiteral("228,69")};
     QTest::newRow("No Inscripto") << 200.0 << 0.0 << 10.0 << 5.0 << factura << 2 << 10.0
-                                  << QStringList{"200,00", "20,00", "9,00",  "189,00",
-                                                 "39,69",  "18,90", "247,59"};
+                                  << QStringList{QStringLiteral("200,00"), QStringLiteral("20,00"),
+                                                 QStringLiteral("9,00"),   QStringLiteral("189,00"),
+                                                 QStringLiteral("39,69"),  QStringLiteral("18,90"),
+                                                 QStringLiteral("247,59")};
     QTest::newRow("C.Final") << 200.0 << 0.0 << 10.0 << 5.0 << factura << 3 << 10.0
-                             << QStringList{"200,00", "20,00", "9,00", "189,00", "0,00", "0,00", "189,00"};
+                             << QStringList{QStringLiteral("200,00"), QStringLiteral("20,00"),
+                                            QStringLiteral("9,00"),   QStringLiteral("189,00"),
+                                            QStringLiteral("0,00"),   QStringLiteral("0,00"),
+                                            QStringLiteral("189,00")};
     QTest::newRow("Monotributo") << 200.0 << 0.0 << 10.0 << 5.0 << int(Comprobante::NotaCredito) << 5 << 10.0
-                                 << QStringList{"200,00", "20,00", "9,00",  "189,00",
-                                                "0,00",   "0,00",  "189,00"};
+                                 << QStringList{QStringLiteral("200,00"), QStringLiteral("20,00"),
+                                                QStringLiteral("9,00"),   QStringLiteral("189,00"),
+                                                QStringLiteral("0,00"),   QStringLiteral("0,00"),
+                                                QStringLiteral("189,00")};
     QTest::newRow("Recibo de 150") << 0.0 << 150.0 << 0.0 << 0.0 << recibo << 1 << 10.0
-                                   << QStringList{"150,00", "0,00", "0,00",  "150,00",
-                                                  "0,00",   "0,00", "150,00"};
+                                   << QStringList{QStringLiteral("150,00"), QStringLiteral("0,00"),
+                                                  QStringLiteral("0,00"),   QStringLiteral("150,00"),
+                                                  QStringLiteral("0,00"),   QStringLiteral("0,00"),
+                                                  QStringLiteral("150,00")};
     QTest::newRow("Recibo sin importe va por las lineas")
         << 80.0 << 0.0 << 0.0 << 0.0 << recibo << 2 << 10.0
-        << QStringList{"80,00", "0,00", "0,00", "80,00", "0,00", "0,00", "80,00"};
+        << QStringList{QStringLiteral("80,00"), QStringLiteral("0,00"), QStringLiteral("0,00"),
+                       QStringLiteral("80,00"), QStringLiteral("0,00"), QStringLiteral("0,00"),
+                       QStringLiteral("80,00")};
     QTest::newRow("importe de recibo fuera de un Recibo")
         << 200.0 << 150.0 << 0.0 << 0.0 << factura << 1 << 10.0
-        << QStringList{"200,00", "0,00", "0,00", "200,00", "42,00", "0,00", "242,00"};
+        << QStringList{QStringLiteral("200,00"), QStringLiteral("0,00"),  QStringLiteral("0,00"),
+                       QStringLiteral("200,00"), QStringLiteral("42,00"), QStringLiteral("0,00"),
+                       QStringLiteral("242,00")};
     QTest::newRow("cada centavo por debajo de 10^13")
         << 1234567890123.45 << 0.0 << 0.0 << 0.0 << factura << 3 << 0.0
-        << QStringList{"1234567890123,45", "0,00", "0,00", "1234567890123,45", "0,00", "0,00",
-                       "1234567890123,45"};
+        << QStringList{QStringLiteral("1234567890123,45"), QStringLiteral("0,00"), QStringLiteral("0,00"),
+                       QStringLiteral("1234567890123,45"), QStringLiteral("0,00"), QStringLiteral("0,00"),
+                       QStringLiteral("1234567890123,45")};
 }
 
 void TestImportes::totales()

@@ -121,17 +121,22 @@ void TestLines::lineaPorCodigo_data()
     QTest::newRow("Inscripto, precio neto") << ""
                                             << "10.5"
                                             << "     10,00"
-                                            << "     20,00" << QStringList{"20,00", "4,20", "0,00", "24,20"};
-    QTest::newRow("C.Final con tasas 21 y 0")
-        << "GALLO"
-        << "0"
-        << "     12,10"
-        << "     24,20" << QStringList{"24,20", "0,00", "0,00", "24,20"};
+                                            << "     20,00"
+                                            << QStringList{QStringLiteral("20,00"), QStringLiteral("4,20"),
+                                                           QStringLiteral("0,00"), QStringLiteral("24,20")};
+    QTest::newRow("C.Final con tasas 21 y 0") << "GALLO"
+                                              << "0"
+                                              << "     12,10"
+                                              << "     24,20"
+                                              << QStringList{QStringLiteral("24,20"), QStringLiteral("0,00"),
+                                                             QStringLiteral("0,00"), QStringLiteral("24,20")};
     QTest::newRow("No Inscripto, precio neto")
         << "BAZAR"
         << "10.5"
         << "     10,00"
-        << "     20,00" << QStringList{"20,00", "4,20", "2,10", "26,30"};
+        << "     20,00"
+        << QStringList{QStringLiteral("20,00"), QStringLiteral("4,20"), QStringLiteral("2,10"),
+                       QStringLiteral("26,30")};
 }
 
 void TestLines::lineaPorCodigo()
@@ -545,7 +550,8 @@ void TestLines::reciboYTotales()
     QCOMPARE(v()->eRecibo->text(), QStringLiteral("1.234,50"));
     QCOMPARE((QStringList{v()->PSubTotal->text(), v()->PDescTot->text(), v()->PSubTotal1->text(),
                           v()->PIVAI->text(), v()->PIVANOI->text(), v()->PTotal->text()}),
-             (QStringList{"1234,50", "123,45", "1111,05", "0,00", "0,00", "1111,05"}));
+             (QStringList{QStringLiteral("1234,50"), QStringLiteral("123,45"), QStringLiteral("1111,05"),
+                          QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("1111,05")}));
     v()->eRecibo->setFocus();
     v()->eRecibo->selectAll();
     P::escribir(QStringLiteral("150"));
@@ -594,7 +600,8 @@ void TestLines::capturaConTresLineas()
     // 178,99 less 10 % (17,90), plus 4 % (6,44), plus 21 % IVA (35,18).
     QCOMPARE((QStringList{v()->PSubTotal->text(), v()->PDescTot->text(), v()->PRecargo->text(),
                           v()->PSubTotal1->text(), v()->PIVAI->text(), v()->PTotal->text()}),
-             (QStringList{"178,99", "17,90", "6,44", "167,53", "35,18", "202,71"}));
+             (QStringList{QStringLiteral("178,99"), QStringLiteral("17,90"), QStringLiteral("6,44"),
+                          QStringLiteral("167,53"), QStringLiteral("35,18"), QStringLiteral("202,71")}));
     QVERIFY(v()->grab().save(VentanaDePrueba::carpetaCapturas() +
                              QStringLiteral("/comprobante-tres-lineas.png")));
 }

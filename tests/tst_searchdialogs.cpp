@@ -197,7 +197,7 @@ void TestSearchDialogs::retrocesoConTextoVacio()
     QCOMPARE(busqueda.eTexto->text(), QString());
     QCOMPARE(lista.position(), 0);
 
-    QTest::keyClicks(busqueda.DBGrid1, "ze");
+    QTest::keyClicks(busqueda.DBGrid1, QStringLiteral("ze"));
     QCOMPARE(campo(lista, "RAZONSOCIAL"), QStringLiteral("ZAPATERIA LUNA"));
     QTest::keyClick(busqueda.DBGrid1, Qt::Key_Backspace);
     QCOMPARE(busqueda.eTexto->text(), QStringLiteral("Z"));
@@ -224,7 +224,7 @@ void TestSearchDialogs::cancelar()
     QFETCH(bool, conEscape);
     TBuscarCliente busqueda;
     const int resultado = ejecutar(busqueda, [&] {
-        QTest::keyClicks(busqueda.DBGrid1, "gar");
+        QTest::keyClicks(busqueda.DBGrid1, QStringLiteral("gar"));
         QCOMPARE(campo(mFacturacion->qCliente, "RAZONSOCIAL"), QStringLiteral("garcia pedro"));
         if (conEscape)
             QTest::keyClick(busqueda.DBGrid1, Qt::Key_Escape);
@@ -283,7 +283,7 @@ void TestSearchDialogs::controlOCambiaElOrden()
     QCOMPARE(modelo.data(modelo.index(0, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
     QCOMPARE(campo(lista, "CODIGO"), QStringLiteral("100"));
 
-    QTest::keyClicks(busqueda.DBGrid1, "a");
+    QTest::keyClicks(busqueda.DBGrid1, QStringLiteral("a"));
     QCOMPARE(campo(lista, "CODIGO"), QStringLiteral("A10"));
     QTest::keyClick(busqueda.DBGrid1, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(busqueda.Orden(), 2);
@@ -300,7 +300,7 @@ void TestSearchDialogs::controlOCambiaElOrden()
              QStringLiteral("ALICATE UNIVERSAL"));
 
     // The search now goes by description.
-    QTest::keyClicks(busqueda.DBGrid1, "tu");
+    QTest::keyClicks(busqueda.DBGrid1, QStringLiteral("tu"));
     QCOMPARE(campo(lista, "DETALLE"), QStringLiteral("TUERCA 3/8"));
     QTest::keyClick(busqueda.DBGrid1, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(busqueda.Orden(), 1);
@@ -315,7 +315,7 @@ void TestSearchDialogs::controlOCambiaElOrden()
     // The customer dialog has one order: Ctrl-O is just another control character.
     TBuscarCliente clientes;
     clientes.show();
-    QTest::keyClicks(clientes.DBGrid1, "ga");
+    QTest::keyClicks(clientes.DBGrid1, QStringLiteral("ga"));
     QTest::keyClick(clientes.DBGrid1, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(clientes.Texto(), QStringLiteral("ga"));
     QCOMPARE(clientes.Orden(), 1);
@@ -328,7 +328,7 @@ void TestSearchDialogs::flechasMuevenLaFilaSinTocarElTexto()
     TBuscarCliente busqueda;
     busqueda.show();
     const Dataset &lista = mFacturacion->qCliente;
-    QTest::keyClicks(busqueda.DBGrid1, "ga");
+    QTest::keyClicks(busqueda.DBGrid1, QStringLiteral("ga"));
     QTest::keyClick(busqueda.DBGrid1, Qt::Key_Down);
     QCOMPARE(campo(lista, "RAZONSOCIAL"), QStringLiteral("GALLO HNOS"));
     QCOMPARE(busqueda.eTexto->text(), QStringLiteral("GA"));
@@ -338,7 +338,7 @@ void TestSearchDialogs::flechasMuevenLaFilaSinTocarElTexto()
     QCOMPARE(busqueda.DBGrid1->currentIndex().row(), lista.position());
     QCOMPARE(campo(lista, "RAZONSOCIAL"), QStringLiteral("garcia pedro"));
     // Typing goes on from the text kept.
-    QTest::keyClicks(busqueda.DBGrid1, "b");
+    QTest::keyClicks(busqueda.DBGrid1, QStringLiteral("b"));
     QCOMPARE(busqueda.eTexto->text(), QStringLiteral("GAB"));
     QCOMPARE(campo(lista, "RAZONSOCIAL"), QStringLiteral("Gabriel Diaz"));
 }
@@ -396,7 +396,7 @@ void TestSearchDialogs::cadaMuestraEmpiezaDeCero()
     TBuscaStock busqueda;
     busqueda.show();
     QTest::keyClick(busqueda.DBGrid1, Qt::Key_O, Qt::ControlModifier);
-    QTest::keyClicks(busqueda.DBGrid1, "tu");
+    QTest::keyClicks(busqueda.DBGrid1, QStringLiteral("tu"));
     QTest::keyClick(busqueda.DBGrid1, Qt::Key_Return);
     QCOMPARE(busqueda.result(), 1);
     QCOMPARE(campo(mFacturacion->qStock, "CODIGO"), QStringLiteral("1002"));
@@ -408,7 +408,7 @@ void TestSearchDialogs::cadaMuestraEmpiezaDeCero()
     QCOMPARE(mFacturacion->qStock.orderColumn(), QStringLiteral("CODIGO"));
     QCOMPARE(mFacturacion->qStock.position(), 0);
     QVERIFY(negrita(*busqueda.dsConsulta, 0));
-    QTest::keyClicks(busqueda.DBGrid1, "2");
+    QTest::keyClicks(busqueda.DBGrid1, QStringLiteral("2"));
     QCOMPARE(campo(mFacturacion->qStock, "CODIGO"), QStringLiteral("2001"));
 }
 

@@ -110,22 +110,31 @@ void TestVoucher::ordenDeCampos_data()
     QTest::addColumn<bool>("recibo");
     QTest::addColumn<QStringList>("orden");
     QTest::addColumn<int>("letra");
-    const QStringList cabecera{"eDireccion", "eCUIT", "eTelefono"};
-    const QStringList numero{"eSucursal", "eNroFactura", "eFecha", "eDescuento", "eVendedor"};
-    const QStringList pie{"Linea1", "Linea2", "Contado"};
-    const QStringList totales{"eDescG", "eRecarG", "FlatButton1"};
-    const QStringList grilla{"LineasFac"};
+    const QStringList cabecera{QStringLiteral("eDireccion"), QStringLiteral("eCUIT"),
+                               QStringLiteral("eTelefono")};
+    const QStringList numero{QStringLiteral("eSucursal"), QStringLiteral("eNroFactura"),
+                             QStringLiteral("eFecha"), QStringLiteral("eDescuento"),
+                             QStringLiteral("eVendedor")};
+    const QStringList pie{QStringLiteral("Linea1"), QStringLiteral("Linea2"), QStringLiteral("Contado")};
+    const QStringList totales{QStringLiteral("eDescG"), QStringLiteral("eRecarG"),
+                              QStringLiteral("FlatButton1")};
+    const QStringList grilla{QStringLiteral("LineasFac")};
     QTest::newRow("Inscripto") << "Gabriel" << false
-                               << cabecera + QStringList{"Inscripto"} + numero + grilla + pie + totales << 1;
+                               << cabecera + QStringList{QStringLiteral("Inscripto")} + numero + grilla +
+                                      pie + totales
+                               << 1;
     QTest::newRow("C.Final deja la letra B")
-        << "GALLO" << false << cabecera + QStringList{"C.Final"} + numero + grilla + pie + totales << 2;
+        << "GALLO" << false
+        << cabecera + QStringList{QStringLiteral("C.Final")} + numero + grilla + pie + totales << 2;
     // The checked No Inscrip. button is disabled: the group is passed over, and the letter
     // is decided on the way past it, B whatever the voucher before had.
     QTest::newRow("No Inscripto salta el grupo")
         << "BAZAR" << false << cabecera + numero + grilla + pie + totales << 2;
     QTest::newRow("Recibo sin grilla, con importe")
         << "Gabriel" << true
-        << cabecera + QStringList{"Inscripto"} + numero + pie + QStringList{"eRecibo"} + totales << 1;
+        << cabecera + QStringList{QStringLiteral("Inscripto")} + numero + pie +
+               QStringList{QStringLiteral("eRecibo")} + totales
+        << 1;
 }
 
 void TestVoucher::ordenDeCampos()
@@ -160,7 +169,8 @@ void TestVoucher::tipoDeComprobante()
     // An empty name keeps the focus.
     v->eRazonSocial->setText(QStringLiteral("Pedro"));
     v->eCUIT->setFocus();
-    const QStringList esperados{"Nota de Debito", "Nota de Credito", "Recibo"};
+    const QStringList esperados{QStringLiteral("Nota de Debito"), QStringLiteral("Nota de Credito"),
+                                QStringLiteral("Recibo")};
     for (const QString &titulo : esperados) {
         VentanaDePrueba::tecla(Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(v->eTipoComprobante->text(), titulo);
@@ -393,7 +403,9 @@ void TestVoucher::clienteNuevo()
     VentanaDePrueba::enter();
     m_prueba->esperarVentana();
     QCOMPARE(abierto, 1);
-    QCOMPARE(presets, (QStringList{"Comercial", "", "7600", "Mar del Plata", "Buenos Aires", "Argentina"}));
+    QCOMPARE(presets, (QStringList{QStringLiteral("Comercial"), QStringLiteral(""), QStringLiteral("7600"),
+                                   QStringLiteral("Mar del Plata"), QStringLiteral("Buenos Aires"),
+                                   QStringLiteral("Argentina")}));
     QCOMPARE(v->eDireccion->text(),
              QStringLiteral("Rivadavia 2450  7600 Mar del Plata Buenos Aires Argentina"));
     QCOMPARE(foco(), QStringLiteral("eDireccion"));
