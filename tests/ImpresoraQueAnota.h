@@ -1,7 +1,7 @@
 #pragma once
 
 // A printer that keeps every job: the printer position it was sent to and the texts printed on it.
-#include "ImpresoraPlataforma.h"
+#include "PlatformPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,18 +14,15 @@ struct Trabajo
     QStringList textos;
 };
 
-class ImpresoraQueAnota : public ImpresoraPlataforma
+class ImpresoraQueAnota : public PlatformPrinter
 {
 public:
     explicit ImpresoraQueAnota(QList<Trabajo> &trabajos) : m_trabajos(trabajos) {}
-    void seleccionar(int indice) override { m_impresora = indice; }
-    void comenzarDocumento() override { m_trabajos.append(Trabajo{m_impresora, {}}); }
-    void fijarFuente(const QString &) override {}
-    void dibujarTexto(int, int, const QString &texto) override
-    {
-        m_trabajos.last().textos << texto.trimmed();
-    }
-    void terminarDocumento() override {}
+    void select(int indice) override { m_impresora = indice; }
+    void beginDocument() override { m_trabajos.append(Trabajo{m_impresora, {}}); }
+    void setFont(const QString &) override {}
+    void drawText(int, int, const QString &texto) override { m_trabajos.last().textos << texto.trimmed(); }
+    void endDocument() override {}
 
 private:
     QList<Trabajo> &m_trabajos;
@@ -40,6 +37,6 @@ inline bool AnotarTrabajos(const QString &carpeta, QList<Trabajo> &trabajos)
     if (!ini.open(QIODevice::WriteOnly) || ini.write("[ImpresorasFacturas]\r\nA=3\r\nB=4\r\n") < 0)
         return false;
     trabajos.clear();
-    ImpresoraPlataforma::fijarFabrica([&trabajos] { return std::make_unique<ImpresoraQueAnota>(trabajos); });
+    PlatformPrinter::setFactory([&trabajos] { return std::make_unique<ImpresoraQueAnota>(trabajos); });
     return true;
 }

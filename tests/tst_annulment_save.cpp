@@ -5,12 +5,12 @@
 #include "AnulacionFacturas.h"
 #include "Aplicacion.h"
 #include "DisposicionComprobante.h"
-#include "ErrorImpresora.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
 #include "GrabadorComprobante.h"
-#include "ImpresoraPlataforma.h"
 #include "MessageBoxWatcher.h"
+#include "PlatformPrinter.h"
+#include "PrinterError.h"
 #include "TestMain.h"
 #include "TFGrabando.h"
 #include "Valida.h"
@@ -64,19 +64,19 @@ struct Trabajos
 
 Trabajos trabajos;
 
-class ImpresoraContadora : public ImpresoraPlataforma
+class ImpresoraContadora : public PlatformPrinter
 {
 public:
-    void seleccionar(int) override {}
-    void comenzarDocumento() override
+    void select(int) override {}
+    void beginDocument() override
     {
         ++trabajos.comenzados;
         if (trabajos.fallar)
-            throw ErrorImpresora(QStringLiteral("La impresora PRUEBA no esta disponible."));
+            throw PrinterError(QStringLiteral("La impresora PRUEBA no esta disponible."));
     }
-    void fijarFuente(const QString &) override {}
-    void dibujarTexto(int, int, const QString &) override {}
-    void terminarDocumento() override { ++trabajos.terminados; }
+    void setFont(const QString &) override {}
+    void drawText(int, int, const QString &) override {}
+    void endDocument() override { ++trabajos.terminados; }
 };
 
 // The texts of one printed copy as "line column text".
@@ -115,12 +115,12 @@ void TestAnnulmentSave::init()
     m_prueba = std::make_unique<AnulacionDePrueba>();
     QVERIFY(m_prueba->db.isValid());
     trabajos = {};
-    ImpresoraPlataforma::fijarFabrica([] { return std::make_unique<ImpresoraContadora>(); });
+    PlatformPrinter::setFactory([] { return std::make_unique<ImpresoraContadora>(); });
 }
 
 void TestAnnulmentSave::cleanup()
 {
-    ImpresoraPlataforma::fijarFabrica({});
+    PlatformPrinter::setFactory({});
     m_prueba.reset();
 }
 

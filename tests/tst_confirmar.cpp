@@ -1,12 +1,12 @@
 // "Confirma" in the voucher window: the voucher is stored, an invoice is offered for
 // printing and printed twice, and a voucher that could not be stored stays on screen.
 #include "Aplicacion.h"
-#include "ErrorImpresora.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
-#include "ImpresoraPlataforma.h"
 #include "MessageBoxWatcher.h"
 #include "NumeroEdit.h"
+#include "PlatformPrinter.h"
+#include "PrinterError.h"
 #include "TestMain.h"
 #include "TFGrabando.h"
 #include "VentanaDePrueba.h"
@@ -24,20 +24,20 @@ struct Trabajos
     bool fallar = false;
 };
 
-class ImpresoraContadora : public ImpresoraPlataforma
+class ImpresoraContadora : public PlatformPrinter
 {
 public:
     explicit ImpresoraContadora(Trabajos &trabajos) : m_trabajos(trabajos) {}
-    void seleccionar(int) override {}
-    void comenzarDocumento() override
+    void select(int) override {}
+    void beginDocument() override
     {
         ++m_trabajos.comenzados;
         if (m_trabajos.fallar)
-            throw ErrorImpresora(QStringLiteral("La impresora PRUEBA no esta disponible."));
+            throw PrinterError(QStringLiteral("La impresora PRUEBA no esta disponible."));
     }
-    void fijarFuente(const QString &) override {}
-    void dibujarTexto(int, int, const QString &) override {}
-    void terminarDocumento() override { ++m_trabajos.terminados; }
+    void setFont(const QString &) override {}
+    void drawText(int, int, const QString &) override {}
+    void endDocument() override { ++m_trabajos.terminados; }
 
 private:
     Trabajos &m_trabajos;
@@ -82,12 +82,12 @@ void TestConfirmar::init()
     QVERIFY(m_prueba->db.isValid());
     m_trabajos = {};
     m_numeroMostrado.clear();
-    ImpresoraPlataforma::fijarFabrica([this] { return std::make_unique<ImpresoraContadora>(m_trabajos); });
+    PlatformPrinter::setFactory([this] { return std::make_unique<ImpresoraContadora>(m_trabajos); });
 }
 
 void TestConfirmar::cleanup()
 {
-    ImpresoraPlataforma::fijarFabrica({});
+    PlatformPrinter::setFactory({});
     m_prueba.reset();
 }
 

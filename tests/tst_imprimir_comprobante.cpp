@@ -2,11 +2,11 @@
 // letter, the printer protocol, printer failures and a real copy rendered to PDF.
 #include "Aplicacion.h"
 #include "DisposicionComprobante.h"
-#include "ErrorImpresora.h"
-#include "ImpresoraPlataforma.h"
-#include "ImpresoraQt.h"
 #include "ImprimirComprobante.h"
 #include "InstalledPrinters.h"
+#include "PlatformPrinter.h"
+#include "PrinterError.h"
+#include "QtPrinter.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 
@@ -81,24 +81,21 @@ struct Registro
     QStringList llamadas;
 };
 
-class ImpresoraRegistro : public ImpresoraPlataforma
+class ImpresoraRegistro : public PlatformPrinter
 {
 public:
     explicit ImpresoraRegistro(Registro &registro) : m_registro(registro) {}
-    void seleccionar(int indice) override
-    {
-        m_registro.llamadas << QStringLiteral("seleccionar %1").arg(indice);
-    }
-    void comenzarDocumento() override { m_registro.llamadas << QStringLiteral("comenzar"); }
-    void fijarFuente(const QString &nombre) override
+    void select(int indice) override { m_registro.llamadas << QStringLiteral("select %1").arg(indice); }
+    void beginDocument() override { m_registro.llamadas << QStringLiteral("comenzar"); }
+    void setFont(const QString &nombre) override
     {
         m_registro.llamadas << QStringLiteral("fuente ") + nombre;
     }
-    void dibujarTexto(int x, int y, const QString &texto) override
+    void drawText(int x, int y, const QString &texto) override
     {
         m_registro.llamadas << QStringLiteral("texto %1,%2 %3").arg(x).arg(y).arg(texto);
     }
-    void terminarDocumento() override { m_registro.llamadas << QStringLiteral("terminar"); }
+    void endDocument() override { m_registro.llamadas << QStringLiteral("terminar"); }
 
 private:
     Registro &m_registro;
@@ -163,7 +160,7 @@ void TestImprimirComprobante::init()
 
 void TestImprimirComprobante::cleanup()
 {
-    ImpresoraPlataforma::fijarFabrica({});
+    PlatformPrinter::setFactory({});
     InstalledPrinters::setFixed(std::nullopt);
     m_db.reset();
 }
@@ -369,21 +366,21 @@ void TestImprimirComprobante::impresoraPorLetra()
     QFETCH(QString, impresora);
     escribirImpresorasIni(m_db->folder(), ini);
     Registro registro;
-    ImpresoraPlataforma::fijarFabrica([&registro] { return std::make_unique<ImpresoraRegistro>(registro); });
+    PlatformPrinter::setFactory([&registro] { return std::make_unique<ImpresoraRegistro>(registro); });
     DatosImpresion d = factura();
     d.letra = letra;
     ImprimirComprobante(d);
-    QCOMPARE(registro.llamadas.value(0), QStringLiteral("seleccionar %1").arg(indice));
+    QCOMPARE(registro.llamadas.value(0), QStringLiteral("select %1").arg(indice));
 
-    ImpresoraQt qt;
-    qt.seleccionar(indice);
+    QtPrinter qt;
+    qt.select(indice);
     QCOMPARE(qt.nombreImpresora(), impresora);
 }
 
 void TestImprimirComprobante::unTrabajoPorCopia()
 {
     Registro registro;
-    ImpresoraPlataforma::fijarFabrica([&registro] { return std::make_unique<ImpresoraRegistro>(registro); });
+    PlatformPrinter::setFactory([&registro] { return std::make_unique<ImpresoraRegistro>(registro); });
     const DatosImpresion d = factura(1);
     ImprimirComprobante(d);
     ImprimirComprobante(d);
@@ -392,7 +389,7 @@ void TestImprimirComprobante::unTrabajoPorCopia()
     // One copy: the texts at 10 units a column and 20 a line; only the category in 17 cpi.
     const QStringList copia =
         registro.llamadas.mid(0, registro.llamadas.indexOf(QStringLiteral("terminar")) + 1);
-    const QStringList esperado = {QStringLiteral("seleccionar -1"),
+    const QStringList esperado = {QStringLiteral("select -1"),
                                   QStringLiteral("comenzar"),
                                   QStringLiteral("fuente Draft 12cpi"),
                                   QStringLiteral("texto 0,0   "),
@@ -447,14 +444,14 @@ void TestImprimirComprobante::fallasDeLaImpresora()
     const QString destino =
         caso == QLatin1String("comenzar") ? QStringLiteral("/nonexistent/folder/x.pdf") : QString();
     if (!destino.isEmpty()) {
-        ImpresoraPlataforma::fijarFabrica([destino] { return std::make_unique<ImpresoraQt>(destino); });
+        PlatformPrinter::setFactory([destino] { return std::make_unique<QtPrinter>(destino); });
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     }
     try {
         ImprimirComprobante(factura());
         QFAIL("printed");
-    } catch (const ErrorImpresora &error) {
-        QVERIFY2(error.mensaje().startsWith(mensaje), qPrintable(error.mensaje()));
+    } catch (const PrinterError &error) {
+        QVERIFY2(error.message().startsWith(mensaje), qPrintable(error.message()));
     }
 }
 
@@ -464,7 +461,7 @@ void TestImprimirComprobante::copiaEnPdf()
     QVERIFY(QDir().mkpath(carpeta));
     const QString pdf = QDir(carpeta).absoluteFilePath(QStringLiteral("factura.pdf"));
     QFile::remove(pdf);
-    ImpresoraPlataforma::fijarFabrica([pdf] { return std::make_unique<ImpresoraQt>(pdf); });
+    PlatformPrinter::setFactory([pdf] { return std::make_unique<QtPrinter>(pdf); });
     DatosImpresion d = factura(24);
     d.total = QStringLiteral("871,20");
     ImprimirComprobante(d);

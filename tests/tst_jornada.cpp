@@ -76,7 +76,7 @@ void TestJornada::init()
 
 void TestJornada::cleanup()
 {
-    ImpresoraPlataforma::fijarFabrica({});
+    PlatformPrinter::setFactory({});
     m_prueba.reset();
 }
 

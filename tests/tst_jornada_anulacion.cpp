@@ -46,7 +46,7 @@ void TestJornadaAnulacion::init()
 
 void TestJornadaAnulacion::cleanup()
 {
-    ImpresoraPlataforma::fijarFabrica({});
+    PlatformPrinter::setFactory({});
     m_prueba.reset();
 }
 

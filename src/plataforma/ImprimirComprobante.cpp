@@ -1,9 +1,9 @@
 #include "ImprimirComprobante.h"
 
 #include "DisposicionComprobante.h"
-#include "ImpresoraPlataforma.h"
 #include "IniFile.h"
 #include "Plataforma.h"
+#include "PlatformPrinter.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,20 +21,20 @@ int ImpresoraDeLetra(int letra)
 
 void ImprimirComprobante(const DatosImpresion &datos)
 {
-    const std::unique_ptr<ImpresoraPlataforma> impresora = ImpresoraPlataforma::crear();
-    impresora->seleccionar(ImpresoraDeLetra(datos.letra));
+    const std::unique_ptr<PlatformPrinter> impresora = PlatformPrinter::create();
+    impresora->select(ImpresoraDeLetra(datos.letra));
     // Laid out before the job starts, so that a bad amount text leaves no half-printed page.
     const std::vector<TextoImpreso> textos =
         DisposicionComprobante(datos, [] { QCoreApplication::processEvents(); });
-    impresora->comenzarDocumento();
+    impresora->beginDocument();
     QString fuente = FuenteDraft12;
-    impresora->fijarFuente(fuente);
+    impresora->setFont(fuente);
     for (const TextoImpreso &t : textos) {
         if (t.fuente != fuente) {
             fuente = t.fuente;
-            impresora->fijarFuente(fuente);
+            impresora->setFont(fuente);
         }
-        impresora->dibujarTexto(10 * t.columna, 20 * t.linea, t.texto);
+        impresora->drawText(10 * t.columna, 20 * t.linea, t.texto);
     }
-    impresora->terminarDocumento();
+    impresora->endDocument();
 }

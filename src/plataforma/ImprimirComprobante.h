@@ -3,7 +3,7 @@
 #include "DatosImpresion.h"
 
 // Prints one copy of the voucher as one job on the printer that Impresoras.ini
-// assigns to its letter (the default printer when none is). Throws ErrorImpresora
+// assigns to its letter (the default printer when none is). Throws PrinterError
 // when the printer fails and ErrorConversion for an amount text that is not a number.
 void ImprimirComprobante(const DatosImpresion &datos);
 

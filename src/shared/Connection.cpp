@@ -1,7 +1,7 @@
 #include "Connection.h"
 
 #include "DbError.h"
-#include "TransaccionPerdida.h"
+#include "LostTransaction.h"
 #include "WaitBound.h"
 
 #include <ibase.h>
@@ -116,7 +116,7 @@ void Connection::commit()
         const DbError error = DbError::from(db.lastError(), QStringLiteral("Cannot commit the transaction"));
         m_inTransaction = false;
         // The driver has let go of the failed transaction: end it in the server too.
-        CerrarTransaccionPerdida(*this);
+        closeLostTransaction(*this);
         throw error;
     }
     m_inTransaction = false;

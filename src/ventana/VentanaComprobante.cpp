@@ -4,7 +4,6 @@
 
 #include "Aplicacion.h"
 #include "DatosCliente.h"
-#include "ErrorImpresora.h"
 #include "EventosCampo.h"
 #include "FechaEdit.h"
 #include "FlatEdit.h"
@@ -14,6 +13,7 @@
 #include "Importes.h"
 #include "ImprimirComprobante.h"
 #include "NumeroEdit.h"
+#include "PrinterError.h"
 #include "TBuscarCliente.h"
 #include "TfDireccion.h"
 #include "TFGrabando.h"
@@ -406,10 +406,10 @@ void VentanaComprobante::OfrecerImpresion(const QString &numeroConLetra, const D
     try {
         for (int copia = 0; copia < 2; ++copia)
             ImprimirComprobante(impresion);
-    } catch (const ErrorImpresora &error) {
+    } catch (const PrinterError &error) {
         // Stored already: the operator learns that it was and why nothing (more) was
         // printed, and the window is cleared so that the voucher cannot be stored twice.
-        Mensaje(NoSeImprimio(numeroConLetra, error.mensaje()));
+        Mensaje(NoSeImprimio(numeroConLetra, error.message()));
     } catch (const ErrorConversion &error) {
         Mensaje(NoSeImprimio(numeroConLetra, QString::fromUtf8(error.what())));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImpresoraPlataforma.h"
+#include "PlatformPrinter.h"
 
 #include <QFont>
 #include <QHash>
@@ -13,22 +13,22 @@ class QPrinter;
 // whatever the device's resolution. A font asked for by name that the system
 // lacks ("Draft 12cpi", "Draft 17cpi") becomes a fixed-pitch font of the pitch its
 // name gives (12 or 17 characters per inch; 12 when the name says none).
-class ImpresoraQt : public ImpresoraPlataforma
+class QtPrinter : public PlatformPrinter
 {
 public:
-    // Prints on the installed printer chosen by seleccionar.
-    ImpresoraQt();
+    // Prints on the installed printer chosen by select.
+    QtPrinter();
     // Writes the job to a PDF file instead, on a letter page measured from its corner.
-    explicit ImpresoraQt(QString archivoPdf);
-    ~ImpresoraQt() override;
+    explicit QtPrinter(QString archivoPdf);
+    ~QtPrinter() override;
 
-    void seleccionar(int indice) override;
-    void comenzarDocumento() override;
-    void fijarFuente(const QString &nombre) override;
-    void dibujarTexto(int x, int y, const QString &texto) override;
-    void terminarDocumento() override;
+    void select(int indice) override;
+    void beginDocument() override;
+    void setFont(const QString &nombre) override;
+    void drawText(int x, int y, const QString &texto) override;
+    void endDocument() override;
 
-    // The printer chosen, the default one's name until seleccionar runs.
+    // The printer chosen, the default one's name until select runs.
     QString nombreImpresora() const;
 
 private:

@@ -5,12 +5,12 @@
 
 // The printer could not take the job: none installed, the assigned one is gone,
 // or the job could not be started. The text is for the operator.
-class ErrorImpresora : public std::runtime_error
+class PrinterError : public std::runtime_error
 {
 public:
-    explicit ErrorImpresora(const QString &mensaje);
-    const QString &mensaje() const { return m_mensaje; }
+    explicit PrinterError(const QString &message);
+    const QString &message() const { return m_message; }
 
 private:
-    QString m_mensaje;
+    QString m_message;
 };

@@ -7,4 +7,4 @@ class Connection;
 // wrote or locked until the attachment ends. This ends that attachment from a
 // second one of the same user (which rolls the transaction back) and attaches the
 // connection anew. Best effort: it reports nothing, a failure leaves things as they were.
-void CerrarTransaccionPerdida(Connection &conexion) noexcept;
+void closeLostTransaction(Connection &conexion) noexcept;

@@ -1,4 +1,4 @@
-#include "TransaccionPerdida.h"
+#include "LostTransaction.h"
 
 #include "Connection.h"
 #include "DbError.h"
@@ -10,7 +10,7 @@ namespace {
 QAtomicInt contadorAuxiliares;
 }
 
-void CerrarTransaccionPerdida(Connection &conexion) noexcept
+void closeLostTransaction(Connection &conexion) noexcept
 {
     try {
         QSqlDatabase db = conexion.database();

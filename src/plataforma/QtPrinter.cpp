@@ -1,7 +1,7 @@
-#include "ImpresoraQt.h"
+#include "QtPrinter.h"
 
-#include "ErrorImpresora.h"
 #include "InstalledPrinters.h"
+#include "PrinterError.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -38,24 +38,24 @@ QFont fuenteDePasoFijo()
 
 } // namespace
 
-ImpresoraQt::ImpresoraQt() = default;
+QtPrinter::QtPrinter() = default;
 
-ImpresoraQt::ImpresoraQt(QString archivoPdf) : FArchivoPdf(std::move(archivoPdf)) {}
+QtPrinter::QtPrinter(QString archivoPdf) : FArchivoPdf(std::move(archivoPdf)) {}
 
-ImpresoraQt::~ImpresoraQt()
+QtPrinter::~QtPrinter()
 {
     if (FPainter && FPainter->isActive())
         FPainter->end();
 }
 
-void ImpresoraQt::seleccionar(int indice)
+void QtPrinter::select(int indice)
 {
     if (indice < 0) {
         FNombre = InstalledPrinters::defaultName();
     } else {
         const QStringList nombres = InstalledPrinters::names();
         if (indice >= nombres.size())
-            throw ErrorImpresora(
+            throw PrinterError(
                 QStringLiteral("No hay ninguna impresora en la posicion %1 de la lista de impresoras. "
                                "Asigne las impresoras de nuevo con F10.")
                     .arg(indice));
@@ -64,12 +64,12 @@ void ImpresoraQt::seleccionar(int indice)
     FSeleccionada = true;
 }
 
-QString ImpresoraQt::nombreImpresora() const
+QString QtPrinter::nombreImpresora() const
 {
     return FSeleccionada ? FNombre : InstalledPrinters::defaultName();
 }
 
-void ImpresoraQt::comenzarDocumento()
+void QtPrinter::beginDocument()
 {
     const QString nombre = nombreImpresora();
     FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -82,20 +82,20 @@ void ImpresoraQt::comenzarDocumento()
         FPrinter->setFullPage(true);
     } else {
         if (nombre.isEmpty())
-            throw ErrorImpresora(QStringLiteral("No hay ninguna impresora instalada."));
+            throw PrinterError(QStringLiteral("No hay ninguna impresora instalada."));
         FPrinter->setPrinterName(nombre);
         if (!FPrinter->isValid() || FPrinter->printerName() != nombre)
-            throw ErrorImpresora(QStringLiteral("La impresora %1 no esta disponible.").arg(nombre));
+            throw PrinterError(QStringLiteral("La impresora %1 no esta disponible.").arg(nombre));
     }
     FPainter = std::make_unique<QPainter>();
     if (!FPainter->begin(FPrinter.get())) {
         FPainter.reset();
-        throw ErrorImpresora(QStringLiteral("No se pudo comenzar la impresion en %1.")
-                                 .arg(FArchivoPdf.isEmpty() ? nombre : FArchivoPdf));
+        throw PrinterError(QStringLiteral("No se pudo comenzar la impresion en %1.")
+                               .arg(FArchivoPdf.isEmpty() ? nombre : FArchivoPdf));
     }
 }
 
-QFont ImpresoraQt::fuenteDe(const QString &nombre)
+QFont QtPrinter::fuenteDe(const QString &nombre)
 {
     const auto guardada = FFuentes.constFind(nombre);
     if (guardada != FFuentes.constEnd())
@@ -113,17 +113,17 @@ QFont ImpresoraQt::fuenteDe(const QString &nombre)
     return fuente;
 }
 
-void ImpresoraQt::fijarFuente(const QString &nombre)
+void QtPrinter::setFont(const QString &nombre)
 {
     if (!FPainter)
-        throw ErrorImpresora(QStringLiteral("La impresion no fue comenzada."));
+        throw PrinterError(QStringLiteral("La impresion no fue comenzada."));
     FPainter->setFont(fuenteDe(nombre));
 }
 
-void ImpresoraQt::dibujarTexto(int x, int y, const QString &texto)
+void QtPrinter::drawText(int x, int y, const QString &texto)
 {
     if (!FPainter)
-        throw ErrorImpresora(QStringLiteral("La impresion no fue comenzada."));
+        throw PrinterError(QStringLiteral("La impresion no fue comenzada."));
     if (texto.isEmpty())
         return;
     const double escala = FPrinter->resolution() / UnidadesPorPulgada;
@@ -132,14 +132,13 @@ void ImpresoraQt::dibujarTexto(int x, int y, const QString &texto)
     FPainter->drawText(punto, texto);
 }
 
-void ImpresoraQt::terminarDocumento()
+void QtPrinter::endDocument()
 {
     if (!FPainter)
-        throw ErrorImpresora(QStringLiteral("La impresion no fue comenzada."));
+        throw PrinterError(QStringLiteral("La impresion no fue comenzada."));
     const bool terminado = FPainter->end();
     FPainter.reset();
     FPrinter.reset();
     if (!terminado)
-        throw ErrorImpresora(
-            QStringLiteral("No se pudo terminar la impresion en %1.").arg(nombreImpresora()));
+        throw PrinterError(QStringLiteral("No se pudo terminar la impresion en %1.").arg(nombreImpresora()));
 }
