@@ -84,6 +84,13 @@ bool Connection::bounded(const std::function<bool()> &statement)
     });
     const bool result = statement();
     if (armed.fired()) {
+        // A cancel that came as the statement ended would stay pending and cancel the
+        // next one: disabling and enabling cancellation clears it.
+        ISC_STATUS_ARRAY status{};
+        fb_cancel_operation(status, &handle, fb_cancel_disable);
+        fb_cancel_operation(status, &handle, fb_cancel_enable);
+    }
+    if (armed.fired() && !result) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_waitLimit).count();
         const DbError error = DbError::waitExpired(
             QStringLiteral("La base de datos no respondio en %1 segundos: otra estacion esta usando "

@@ -127,7 +127,7 @@ int Dataset::fetchMore()
                 batch.push_back(m_pending->value(i));
             ++rows;
         }
-        return true;
+        return m_pending->lastError().type() == QSqlError::NoError;
     });
     if (rows < m_batch) {
         const std::unique_ptr<QSqlQuery> ended = std::move(m_pending);
@@ -177,7 +177,7 @@ void Dataset::fetchAll(QSqlQuery &query)
         while (query.next())
             for (int i = 0; i < width; ++i)
                 values.push_back(query.value(i));
-        return true;
+        return query.lastError().type() == QSqlError::NoError;
     });
     checkFetched(m_connection, query);
     query.finish();
