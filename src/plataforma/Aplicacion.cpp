@@ -6,8 +6,9 @@
 
 Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // Only the name: a display name set explicitly would be appended by the platform
+    // to every window title (" — Facturacion"); the display name still reads as the name.
     setApplicationName(titulo());
-    setApplicationDisplayName(titulo());
 }
 
 bool Aplicacion::notify(QObject *receiver, QEvent *event)
