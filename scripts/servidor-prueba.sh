@@ -5,7 +5,8 @@
 # can read in it what a real server needs (see README).
 #
 #   servidor-prueba.sh iniciar CARPETA PUERTO [--datos ARCHIVO.sql | --demo]
-#   servidor-prueba.sh detener CARPETA
+#   servidor-prueba.sh detener CARPETA      (stops the server; the files stay)
+#   servidor-prueba.sh arrancar CARPETA     (starts it again on the same files and port)
 #
 # iniciar leaves in CARPETA: distribuidora.fdb, Inicial.Ini (Host 127.0.0.1/PUERTO)
 # and Credenciales.ini (mode 600) for the user CAJERO, and servidor.pid.
@@ -15,7 +16,7 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 servidor=/usr/sbin/firebird
 
 uso() {
-    echo "uso: $prog iniciar CARPETA PUERTO [--datos ARCHIVO.sql | --demo] | detener CARPETA" >&2
+    echo "uso: $prog iniciar CARPETA PUERTO [--datos ARCHIVO.sql | --demo] | detener CARPETA | arrancar CARPETA" >&2
     exit 2
 }
 
@@ -68,7 +69,17 @@ SQL
     printf '[Servidor]\r\nMonitor=0\r\nHost=127.0.0.1/%s\r\nBase=%s\r\n' "$puerto" "$carpeta/distribuidora.fdb" \
         > "$carpeta/Inicial.Ini"
     (umask 077 && printf '[Base]\r\nUsuario=CAJERO\r\nClave=%s\r\n' "$clave_cajero" > "$carpeta/Credenciales.ini")
-    setsid "$servidor" > "$carpeta/servidor.log" 2>&1 < /dev/null &
+    echo "$puerto" > "$carpeta/puerto"
+    arrancar "$carpeta"
+}
+
+arrancar() {
+    local carpeta puerto
+    carpeta=$(cd "$1" && pwd)
+    puerto=$(cat "$carpeta/puerto")
+    detener "$carpeta"
+    FIREBIRD=$carpeta/firebird FIREBIRD_LOCK=$carpeta/lock setsid "$servidor" >> "$carpeta/servidor.log" 2>&1 \
+        < /dev/null &
     echo $! > "$carpeta/servidor.pid"
     # Ready when it listens; bounded.
     for _ in $(seq 100); do
@@ -86,5 +97,6 @@ SQL
 case "${1:-}" in
 iniciar) [ $# -ge 3 ] || uso; iniciar "$2" "$3" "${@:4}" ;;
 detener) [ $# -eq 2 ] || uso; detener "$2" ;;
+arrancar) [ $# -eq 2 ] || uso; arrancar "$2" ;;
 *) uso ;;
 esac

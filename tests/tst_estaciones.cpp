@@ -30,6 +30,7 @@ private slots:
     void cleanupTestCase();
     void estacionesGrabanALaVez();
     void contadorRetenidoPorOtraEstacion();
+    void servidorReiniciado();
 
 private:
     QVariant escalar(const QString &sql);
@@ -55,6 +56,28 @@ bool correr(const QStringList &argumentos, int milisegundos, QString *salida = n
     if (salida)
         *salida = QString::fromLocal8Bit(proceso.readAll());
     return termino && proceso.exitStatus() == QProcess::NormalExit && proceso.exitCode() == 0;
+}
+
+// A one-line cash invoice of letter B, branch 1, numbered after the counter as this
+// window proposed it.
+DatosComprobante comprobante(qint64 contador)
+{
+    DatosComprobante c;
+    c.idCuenta = 2;
+    c.razonSocial = QStringLiteral("GALLO HNOS");
+    c.categoriaIVA = 3;
+    c.letra = Comprobante::LetraB;
+    c.sucursal = 1;
+    c.numero = contador + 1;
+    c.contadorVisto = ContadorVisto{Comprobante::LetraB, 1, contador};
+    c.fecha = QDate::currentDate();
+    for (QString *total : {&c.subTotal, &c.total})
+        *total = QStringLiteral("10,00");
+    for (QString *cero : {&c.descuento, &c.recargo, &c.iva1, &c.iva2})
+        *cero = QStringLiteral("0,00");
+    c.lineas = {{QStringLiteral("    1"), QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"),
+                 QStringLiteral("     10,00"), QStringLiteral("1")}};
+    return c;
 }
 
 } // namespace
@@ -224,21 +247,7 @@ void TestEstaciones::contadorRetenidoPorOtraEstacion()
     QVERIFY2(retiene.exec(QStringLiteral("update CODIGOS set VALOR = VALOR where ID = 201")),
              qPrintable(retiene.lastError().text()));
 
-    DatosComprobante c;
-    c.idCuenta = 2;
-    c.razonSocial = QStringLiteral("GALLO HNOS");
-    c.categoriaIVA = 3;
-    c.letra = Comprobante::LetraB;
-    c.sucursal = 1;
-    c.numero = contador + 1;
-    c.contadorVisto = ContadorVisto{Comprobante::LetraB, 1, contador};
-    c.fecha = QDate::currentDate();
-    for (QString *total : {&c.subTotal, &c.total})
-        *total = QStringLiteral("10,00");
-    for (QString *cero : {&c.descuento, &c.recargo, &c.iva1, &c.iva2})
-        *cero = QStringLiteral("0,00");
-    c.lineas = {{QStringLiteral("    1"), QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"),
-                 QStringLiteral("     10,00"), QStringLiteral("1")}};
+    const DatosComprobante c = comprobante(contador);
 
     QElapsedTimer reloj;
     reloj.start();
@@ -260,6 +269,40 @@ void TestEstaciones::contadorRetenidoPorOtraEstacion()
     QVERIFY(r.grabado);
     QCOMPARE(escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong(), contador + 1);
     qInfo("CIFRAS contador retenido: espera acotada %lld ms", static_cast<long long>(espera));
+}
+
+// The server stops and starts again while a station is open: the save in between
+// says in Spanish that the connection was lost and nothing was stored; the next one,
+// with the same voucher, attaches anew and stores it.
+void TestEstaciones::servidorReiniciado()
+{
+    TmFacturacion datos;
+    datos.DataModuleCreate(m_carpeta.path());
+    QVERIFY(datos.Base.isOpen());
+    const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
+    DatosComprobante c = comprobante(contador);
+
+    QSqlDatabase::database(QStringLiteral("servidor")).close();
+    QVERIFY(correr({QStringLiteral("detener"), m_carpeta.path()}, 30000));
+    try {
+        GrabadorComprobante(datos).grabar(c);
+        QFAIL("stored with the server stopped");
+    } catch (const ErrorGrabacion &error) {
+        QVERIFY2(error.detalle().startsWith(QStringLiteral("Se perdio la conexion con el servidor")),
+                 qPrintable(error.detalle()));
+    }
+    QString salida;
+    QVERIFY2(correr({QStringLiteral("arrancar"), m_carpeta.path()}, 30000, &salida), qPrintable(salida));
+    QVERIFY(QSqlDatabase::database(QStringLiteral("servidor")).open());
+
+    const ResultadoGrabacion r = GrabadorComprobante(datos).grabar(c);
+    QVERIFY(r.grabado);
+    QCOMPARE(escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong(), contador + 1);
+    QCOMPARE(
+        escalar(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = %1")
+                    .arg(r.idComprobante))
+            .toInt(),
+        1);
 }
 
 FACTURACION_TEST_MAIN(TestEstaciones)

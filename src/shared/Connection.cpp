@@ -41,6 +41,10 @@ QSqlDatabase Connection::database() const
 void Connection::open(const QString &databaseName, const QString &user, const QString &password)
 {
     close();
+    m_databaseName = databaseName;
+    m_user = user;
+    m_password = password;
+    m_lost = false;
     QSqlDatabase db = database();
     db.setDatabaseName(databaseName);
     db.setUserName(user);
@@ -66,6 +70,44 @@ void Connection::close()
 bool Connection::isOpen() const
 {
     return database().isOpen();
+}
+
+DbError Connection::error(const QSqlError &error, const QString &context)
+{
+    DbError failure = DbError::from(error, context);
+    // SQLCODE -902 on an attached connection: the attachment is gone (network error,
+    // server shut down).
+    if (failure.nativeCode() == -902 && !m_databaseName.isEmpty()) {
+        m_lost = true;
+        m_inTransaction = false;
+        failure = DbError(QStringLiteral("Se perdio la conexion con el servidor de la base de datos; la "
+                                         "operacion no se grabo. Intente de nuevo.\n") +
+                              failure.message(),
+                          failure.nativeCode());
+    }
+    m_monitor.record(SqlMonitor::Event::Error, failure.message());
+    return failure;
+}
+
+void Connection::ensureAttached()
+{
+    if (!m_lost)
+        return;
+    {
+        QSqlDatabase db = database();
+        db.close();
+    }
+    m_monitor.record(SqlMonitor::Event::Connect, m_databaseName);
+    QSqlDatabase db = database();
+    if (!db.open()) {
+        const DbError failure = DbError::from(db.lastError());
+        m_monitor.record(SqlMonitor::Event::Error, failure.message());
+        throw DbError(QStringLiteral("Se perdio la conexion con el servidor de la base de datos y no se pudo "
+                                     "volver a conectar; la operacion no se grabo. Intente de nuevo.\n") +
+                          failure.message(),
+                      failure.nativeCode());
+    }
+    m_lost = false;
 }
 
 bool Connection::bounded(const std::function<bool()> &statement)
@@ -106,10 +148,19 @@ void Connection::begin()
 {
     if (m_inTransaction)
         return;
+    ensureAttached();
     m_monitor.record(SqlMonitor::Event::Transaction, QStringLiteral("start"));
     QSqlDatabase db = database();
-    if (!db.transaction())
-        throw DbError::from(db.lastError(), QStringLiteral("Cannot start a transaction"));
+    if (!db.transaction()) {
+        const DbError failure = error(db.lastError(), QStringLiteral("Cannot start a transaction"));
+        // Gone while idle (the server restarted): attached anew, the transaction starts once more.
+        if (!m_lost)
+            throw failure;
+        ensureAttached();
+        db = database();
+        if (!db.transaction())
+            throw error(db.lastError(), QStringLiteral("Cannot start a transaction"));
+    }
     m_inTransaction = true;
 }
 

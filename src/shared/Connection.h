@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbError.h"
 #include "SqlMonitor.h"
 
 #include <chrono>
@@ -25,6 +26,12 @@ public:
 
     // Throws DbError with the client library's text.
     void open(const QString &databaseName, const QString &user, const QString &password);
+    // The error of a statement or transaction step on this connection. A lost
+    // connection (the server stopped, the network went away) is said in Spanish and
+    // remembered: the next statement or transaction attaches anew first.
+    DbError error(const QSqlError &error, const QString &context);
+    // Attaches anew when the connection was lost; throws DbError when it cannot.
+    void ensureAttached();
     void close();
     bool isOpen() const;
 
@@ -45,6 +52,10 @@ private:
     QString m_name;
     SqlMonitor m_monitor;
     bool m_inTransaction = false;
+    bool m_lost = false;
+    QString m_databaseName;
+    QString m_user;
+    QString m_password;
     std::chrono::milliseconds m_waitLimit{5000};
     std::unique_ptr<WaitBound> m_waitBound;
 };

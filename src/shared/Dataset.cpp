@@ -39,11 +39,13 @@ namespace {
 
 QSqlQuery prepared(Connection &connection, const QString &sql, const QList<QPair<QString, QVariant>> &params)
 {
+    if (!connection.inTransaction())
+        connection.ensureAttached();
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     connection.monitor().record(SqlMonitor::Event::Prepare, sql);
     if (!query.prepare(sql))
-        throw DbError::from(query.lastError(), QStringLiteral("Cannot prepare the statement"));
+        throw connection.error(query.lastError(), QStringLiteral("Cannot prepare the statement"));
     for (const auto &param : params)
         if (sql.contains(QLatin1Char(':') + param.first, Qt::CaseInsensitive))
             query.bindValue(QLatin1Char(':') + param.first, param.second);
@@ -53,11 +55,8 @@ QSqlQuery prepared(Connection &connection, const QString &sql, const QList<QPair
 void run(Connection &connection, QSqlQuery &query, const QString &sql)
 {
     connection.monitor().record(SqlMonitor::Event::Execute, sql);
-    if (!connection.bounded([&query] { return query.exec(); })) {
-        const DbError error = DbError::from(query.lastError(), QStringLiteral("Cannot run the statement"));
-        connection.monitor().record(SqlMonitor::Event::Error, error.message());
-        throw error;
-    }
+    if (!connection.bounded([&query] { return query.exec(); }))
+        throw connection.error(query.lastError(), QStringLiteral("Cannot run the statement"));
 }
 
 // The rows stop coming either at the end or on an error (a lock conflict of a
@@ -67,9 +66,7 @@ void checkFetched(Connection &connection, const QSqlQuery &query)
     const QSqlError error = query.lastError();
     if (error.type() == QSqlError::NoError)
         return;
-    const DbError failure = DbError::from(error, QStringLiteral("Cannot read the rows"));
-    connection.monitor().record(SqlMonitor::Event::Error, failure.message());
-    throw failure;
+    throw connection.error(error, QStringLiteral("Cannot read the rows"));
 }
 
 } // namespace

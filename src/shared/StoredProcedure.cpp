@@ -23,19 +23,18 @@ QVariant StoredProcedure::execute()
         placeholders << QLatin1Char(':') + input;
     const QString sql =
         QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(m_name, placeholders.join(QStringLiteral(", ")));
+    if (!m_connection.inTransaction())
+        m_connection.ensureAttached();
     QSqlQuery query(m_connection.database());
     query.setForwardOnly(true);
     m_connection.monitor().record(SqlMonitor::Event::Prepare, sql);
     if (!query.prepare(sql))
-        throw DbError::from(query.lastError(), QStringLiteral("Cannot prepare %1").arg(m_name));
+        throw m_connection.error(query.lastError(), QStringLiteral("Cannot prepare %1").arg(m_name));
     for (const QString &input : std::as_const(m_inputs))
         query.bindValue(QLatin1Char(':') + input, m_values.value(input.toUpper()));
     m_connection.monitor().record(SqlMonitor::Event::Execute, sql);
-    if (!m_connection.bounded([&query] { return query.exec(); })) {
-        const DbError error = DbError::from(query.lastError(), QStringLiteral("Cannot run %1").arg(m_name));
-        m_connection.monitor().record(SqlMonitor::Event::Error, error.message());
-        throw error;
-    }
+    if (!m_connection.bounded([&query] { return query.exec(); }))
+        throw m_connection.error(query.lastError(), QStringLiteral("Cannot run %1").arg(m_name));
     // Fetching from a call without outputs crashes the driver: only calls with outputs have a row.
     m_output = query.record().isEmpty() || !query.next() ? QVariant() : query.value(0);
     query.finish();
