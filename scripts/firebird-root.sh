@@ -96,6 +96,10 @@ cat > "$conf.tmp.$$" <<'CONF'
 # root, a server. They must also share one lock folder (FIREBIRD_LOCK).
 ServerMode = SuperClassic
 
+# A server that takes the connection and never answers is given up after this
+# many seconds, instead of the client's three minutes.
+ConnectionTimeout = 10
+
 # A server started with this root listens on this machine only.
 RemoteBindAddress = 127.0.0.1
 

@@ -6,9 +6,15 @@
 #include "TmFacturacion.h"
 #include "TransactionGuard.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <sys/socket.h>
+#include <unistd.h>
 
 class TestDataModule : public QObject
 {
@@ -82,6 +88,10 @@ void TestDataModule::errorDeConexion_data()
     QTest::newRow("servidor inalcanzable") << "127.0.0.1/1"
                                            << "/tmp/nada.fdb"
                                            << "Unable to complete network request";
+    // A port that takes connections and never answers: the wait is bounded.
+    QTest::newRow("servidor que no responde") << "mudo"
+                                              << "/tmp/nada.fdb"
+                                              << "connection rejected by remote interface";
 }
 
 void TestDataModule::errorDeConexion()
@@ -89,6 +99,21 @@ void TestDataModule::errorDeConexion()
     QFETCH(QString, host);
     QFETCH(QString, base);
     QFETCH(QString, textoDeLaBiblioteca);
+    // Listening, so connections complete, but nothing ever reads or answers them.
+    const int mudo = ::socket(AF_INET, SOCK_STREAM, 0);
+    const auto cerrarMudo = qScopeGuard([mudo] { ::close(mudo); });
+    if (host == QLatin1String("mudo")) {
+        sockaddr_in direccion{};
+        direccion.sin_family = AF_INET;
+        direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof direccion;
+        auto *generica = reinterpret_cast<sockaddr *>(&direccion);
+        QVERIFY(::bind(mudo, generica, largo) == 0 && ::listen(mudo, 4) == 0 &&
+                ::getsockname(mudo, generica, &largo) == 0);
+        host = QStringLiteral("127.0.0.1/%1").arg(ntohs(direccion.sin_port));
+    }
+    QElapsedTimer reloj;
+    reloj.start();
     QFile ini(m_db->folder() + QStringLiteral("/Inicial.Ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[Servidor]\nMonitor=0\nHost=%1\nBase=%2\n").arg(host, base).toUtf8());
@@ -104,6 +129,7 @@ void TestDataModule::errorDeConexion()
         qPrintable(mensaje));
     QVERIFY2(mensaje.contains(textoDeLaBiblioteca), qPrintable(mensaje));
     QVERIFY(!datos.Base.isOpen());
+    QVERIFY2(reloj.elapsed() < 30000, qPrintable(QString::number(reloj.elapsed())));
 }
 
 void TestDataModule::cargarLista()
