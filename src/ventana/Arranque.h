@@ -3,9 +3,12 @@
 #include "Aplicacion.h"
 #include "EmbeddedEngine.h"
 #include "FormSet.h"
+#include "TerminationSignals.h"
 #include "TmFacturacion.h"
 #include "Utiles.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <QTimer>
 
 // The program entry shared by both programs: the application, its title, the
@@ -35,8 +38,22 @@ template <class VentanaPrincipal> int EjecutarPrograma(int argc, char **argv, Ve
     if (terminar)
         return 1;
 
+    // After the connection, when the database client has put its own handlers in place:
+    // a termination signal closes the window as the operator would, once the event
+    // under way (a save, say) is done.
+    bool senal = false;
+    TerminationSignals::install(principal.get(), [&senal, ventanaPrincipal = principal.get()] {
+        senal = true;
+        ventanaPrincipal->close();
+    });
     principal->show();
     const int resultado = Aplicacion::exec();
+    if (senal) {
+        // What was committed is in the database; detaching after the client lost its
+        // signals does not return, so the program ends here, as after the last commit.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     ventana = nullptr;
     return resultado;
 }

@@ -1,0 +1,59 @@
+// Logout and shutdown end the programs with SIGTERM, SIGINT or SIGHUP: each program
+// closes its window and ends with success, and its database stays sound.
+#include "Aplicacion.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <csignal>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+class TestSenales : public QObject
+{
+    Q_OBJECT
+private slots:
+    void terminaLimpio_data();
+    void terminaLimpio();
+};
+
+void TestSenales::terminaLimpio_data()
+{
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<int>("senal");
+    for (const char *programa : {"Vantero", "Marquel"}) {
+        QTest::addRow("%s SIGTERM", programa) << QString::fromLatin1(programa) << int(SIGTERM);
+        QTest::addRow("%s SIGINT", programa) << QString::fromLatin1(programa) << int(SIGINT);
+        QTest::addRow("%s SIGHUP", programa) << QString::fromLatin1(programa) << int(SIGHUP);
+    }
+}
+
+void TestSenales::terminaLimpio()
+{
+    QFETCH(QString, programa);
+    QFETCH(int, senal);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    db.writeInicial();
+    // The programs read Inicial.Ini next to themselves: a copy in the database's folder.
+    const QString copia = QDir(db.folder()).filePath(programa);
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + programa, copia));
+
+    QProcess proceso;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    proceso.setProcessEnvironment(entorno);
+    proceso.setProcessChannelMode(QProcess::MergedChannels);
+    proceso.start(copia, {});
+    QVERIFY(proceso.waitForStarted(10000));
+    // Up and connected, with its window shown.
+    QVERIFY(!proceso.waitForFinished(2500));
+    QCOMPARE(::kill(static_cast<pid_t>(proceso.processId()), senal), 0);
+    QVERIFY2(proceso.waitForFinished(10000), "the program did not end");
+    QCOMPARE(proceso.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(proceso.exitCode(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from EMPRESA")).toInt(), 1);
+}
+
+FACTURACION_TEST_MAIN(TestSenales)
+#include "tst_senales.moc"
