@@ -33,6 +33,8 @@ public:
     bool GrabarComprobante();
     // The voucher as the store takes it.
     DatosComprobante DatosParaGrabar() const;
+    // The voucher as the print takes it from the fields.
+    DatosImpresion DatosParaImprimir() const;
 
     // The counter read when the number was last proposed (leaving the branch, or a
     // refused save); the save tells another station's voucher from a typed repair by it.

@@ -365,39 +365,6 @@ void VentanaComprobante::LlenarCliente(const DatosCliente &cliente)
     }
 }
 
-DatosImpresion VentanaComprobante::DatosParaImprimir() const
-{
-    DatosImpresion datos;
-    datos.letra = FLetra;
-    datos.tipoComprobante = FTipoComprobante;
-    datos.fecha = eFecha->text();
-    datos.razonSocial = eRazonSocial->text();
-    datos.numeroVendedor = FNroVendedor;
-    datos.direccion = eDireccion->text();
-    datos.categoriaIVA = FCategoriaIVA;
-    datos.cuit = eCUIT->text();
-    datos.formaPago = FFormaPago;
-    datos.tarjeta = eTarjeta->text();
-    datos.cupon = eCupon->text();
-    using namespace GrillaLineas;
-    for (int fila = 1; fila <= Filas; ++fila)
-        datos.lineas[static_cast<std::size_t>(fila - 1)] = {
-            LineasFac->Cells(Cantidad, fila), LineasFac->Cells(Codigo, fila), LineasFac->Cells(Detalle, fila),
-            LineasFac->Cells(PrecioDescontado, fila), LineasFac->Cells(Importe, fila)};
-    datos.observacion1 = Linea1->text();
-    datos.observacion2 = Linea2->text();
-    datos.descuento = PDescTot->text();
-    datos.recargo = PRecargo->text();
-    datos.tasaIVA1 = FTasaIVA1;
-    datos.tasaIVA2 = FTasaIVA2;
-    datos.subTotal = PSubTotal->text();
-    datos.subTotal1 = PSubTotal1->text();
-    datos.iva1 = PIVAI->text();
-    datos.iva2 = PIVANOI->text();
-    datos.total = PTotal->text();
-    return datos;
-}
-
 void VentanaComprobante::OfrecerImpresion(const QString &numeroConLetra, const DatosImpresion &impresion)
 {
     FGrabando->FlatPanel1->setText(numeroConLetra);

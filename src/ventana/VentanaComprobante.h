@@ -37,8 +37,6 @@ public:
     virtual void CambiarTipoComprobante() = 0;
     void PintarEncabezado(const QColor &normal, const QColor &foco);
     void ColoresNormales();
-    // The voucher of the invoicing window as the print takes it from the fields.
-    DatosImpresion DatosParaImprimir() const;
 
     // Window state.
     qint64 FIdCuenta = 0;
