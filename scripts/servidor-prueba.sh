@@ -16,11 +16,24 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 servidor=/usr/sbin/firebird
 
 uso() {
-    echo "uso: $prog iniciar CARPETA PUERTO [--datos ARCHIVO.sql | --demo] | detener CARPETA | arrancar CARPETA" >&2
+    echo "uso: $prog iniciar CARPETA PUERTO [--datos ARCHIVO.sql | --demo] | detener CARPETA | matar CARPETA | arrancar CARPETA" >&2
     exit 2
 }
 
 clave() { head -c 18 /dev/urandom | base64 | tr -d '/+=' | head -c 20; }
+
+# "matar" stops it at once, as a crash or a power cut would.
+matar() {
+    local carpeta=$1 pid
+    [ -f "$carpeta/servidor.pid" ] || return 0
+    pid=$(cat "$carpeta/servidor.pid")
+    kill -KILL "$pid" 2>/dev/null || true
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    rm -f "$carpeta/servidor.pid"
+}
 
 detener() {
     local carpeta=$1 pid
@@ -97,6 +110,7 @@ arrancar() {
 case "${1:-}" in
 iniciar) [ $# -ge 3 ] || uso; iniciar "$2" "$3" "${@:4}" ;;
 detener) [ $# -eq 2 ] || uso; detener "$2" ;;
+matar) [ $# -eq 2 ] || uso; matar "$2" ;;
 arrancar) [ $# -eq 2 ] || uso; arrancar "$2" ;;
 *) uso ;;
 esac

@@ -1,21 +1,35 @@
 // One station of the multi-station tests: it connects as the programs do (Inicial.Ini
-// and Credenciales.ini of a folder) and stores vouchers of letter B in one branch
-// through the real store, as an operator would: the number proposed from the counter,
-// and after a refusal the number the refusal proposes. Each stored voucher is written
-// to the standard output as "GRABADO <key> <number>", then one line of figures.
+// and Credenciales.ini of a folder) and works as an operator would, through the real
+// stores, on letter B of one branch:
+//  - "grabar": stores vouchers, the number proposed from the counter, and after a
+//    refusal the number the refusal proposes;
+//  - "reemitir": annuls one of the newest invoices in force and reissues it under the
+//    proposed number (other stations may pick the same one).
+// When the connection was lost or another station held the data, the operator
+// confirms the same voucher again; when the connection went while committing, the
+// operator first looks whether it was stored. Each voucher stored is written to the
+// standard output as "GRABADO <key> <number>" or "REEMITIDO <old key> <new key>
+// <number>" at once, then one line of figures.
 //
-//   estacion_prueba CARPETA COMPROBANTES SUCURSAL
+//   estacion_prueba CARPETA COMPROBANTES SUCURSAL grabar|reemitir
+#include "AnulacionFacturas.h"
 #include "Comprobante.h"
+#include "Dataset.h"
+#include "DbError.h"
+#include "ErrorAnulacion.h"
 #include "ErrorGrabacion.h"
 #include "GrabadorComprobante.h"
+#include "NumeroRechazado.h"
 #include "ResultadoGrabacion.h"
 #include "TmFacturacion.h"
 
+#include <functional>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTextStream>
-
+#include <QThread>
 namespace {
 
 LineaComprobante linea(const QString &cantidad, const QString &codigo, const QString &detalle,
@@ -48,6 +62,231 @@ DatosComprobante comprobante(qint64 sucursal)
     return c;
 }
 
+// What the operator does after a failure.
+enum class Reaccion
+{
+    Repetir,   // confirm the same voucher again
+    Verificar, // the commit may have landed: look first
+    Abandonar, // any other failure: report it and go on with the next voucher
+};
+
+Reaccion ReaccionA(const QString &texto)
+{
+    if (texto.contains(QStringLiteral("puede haberse grabado")))
+        return Reaccion::Verificar;
+    if (texto.contains(QStringLiteral("Se perdio la conexion")) ||
+        texto.contains(QStringLiteral("otra estacion esta"), Qt::CaseInsensitive))
+        return Reaccion::Repetir;
+    return Reaccion::Abandonar;
+}
+
+// Key of the voucher in force with that stored number, 0 when there is none.
+qint64 ClaveVigente(TmFacturacion &datos, const QString &numero)
+{
+    Dataset consulta(datos.Base, {QStringLiteral("select IDCUENTASMOVIMIENTOS from CUENTASMOVIMIENTOS"),
+                                  QStringLiteral("where NUMERO = :NUMERO and CANCELADA = 0 and CODIGO = 0")});
+    consulta.setParam(QStringLiteral("NUMERO"), numero);
+    consulta.open();
+    return consulta.eof() ? 0 : consulta.field(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong();
+}
+
+struct Cifras
+{
+    int hechos = 0;
+    int rechazos = 0;
+    int fallas = 0;
+    int dudosos = 0;
+    qint64 esperaMaxima = 0;
+};
+
+class Estacion
+{
+public:
+    Estacion(TmFacturacion &datos, qint64 sucursal, QTextStream &salida)
+        : m_datos(datos), m_sucursal(sucursal), m_salida(salida)
+    {}
+
+    void Grabar()
+    {
+        DatosComprobante c = comprobante(m_sucursal);
+        const std::optional<qint64> propuesto = Proponer();
+        c.numero = propuesto.value_or(1);
+        c.contadorVisto = ContadorVisto::DePropuesta(Comprobante::LetraB, m_sucursal, propuesto);
+        Intentar(
+            [&] {
+                const ResultadoGrabacion r = GrabadorComprobante(m_datos).grabar(c);
+                if (r.grabado) {
+                    Grabado(r.idComprobante, c.numero);
+                    return true;
+                }
+                ++m_cifras.rechazos;
+                c.numero = r.numeroSiguiente;
+                c.contadorVisto = r.contador;
+                return false;
+            },
+            [&] {
+                const qint64 clave =
+                    ClaveVigente(m_datos, Comprobante::NumeroAlmacenado(m_sucursal, c.numero));
+                if (clave != 0)
+                    Grabado(clave, c.numero);
+                return clave != 0;
+            });
+    }
+
+    void Reemitir()
+    {
+        const qint64 vieja = Elegir();
+        if (vieja == 0) {
+            ++m_cifras.fallas;
+            QTextStream(stderr) << "no hay facturas para reemitir\n";
+            return;
+        }
+        PedidoAnulacion pedido;
+        pedido.idComprobante = vieja;
+        pedido.operacion = PedidoAnulacion::AnulacionYReemision;
+        pedido.letra = Comprobante::LetraB;
+        pedido.sucursal = m_sucursal;
+        const std::optional<qint64> propuesto = Proponer();
+        pedido.numero = propuesto.value_or(1);
+        pedido.contadorVisto = ContadorVisto::DePropuesta(Comprobante::LetraB, m_sucursal, propuesto);
+        Intentar(
+            [&] {
+                try {
+                    const std::optional<Reemision> r = AnulacionFacturas(m_datos).Grabar(pedido);
+                    Reemitido(vieja, r ? r->idComprobante : 0, pedido.numero);
+                    return true;
+                } catch (const NumeroRechazado &rechazo) {
+                    ++m_cifras.rechazos;
+                    pedido.numero = rechazo.ocupado().numeroSiguiente;
+                    pedido.contadorVisto = rechazo.ocupado().contador;
+                    return false;
+                } catch (const ErrorAnulacion &error) {
+                    if (error.paso() != PasoAnulacion::Vigente)
+                        throw;
+                    // Another station annulled it first: the list is refreshed and another is picked.
+                    ++m_cifras.rechazos;
+                    return true;
+                }
+            },
+            [&] {
+                const qint64 nueva =
+                    ClaveVigente(m_datos, Comprobante::NumeroAlmacenado(m_sucursal, pedido.numero));
+                if (nueva != 0 && nueva > vieja)
+                    Reemitido(vieja, nueva, pedido.numero);
+                return nueva != 0 && nueva > vieja;
+            });
+    }
+
+    const Cifras &cifras() const { return m_cifras; }
+
+private:
+    std::optional<qint64> Proponer()
+    {
+        for (int intento = 0; intento < 100; ++intento) {
+            try {
+                return Comprobante::SiguienteNumero(m_datos, Comprobante::LetraB, m_sucursal);
+            } catch (const DbError &error) {
+                Fallo(error.message());
+                QThread::msleep(200);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // One of the three newest invoices in force that stations stored.
+    qint64 Elegir()
+    {
+        Dataset ultimas(m_datos.Base,
+                        {QStringLiteral("select IDCUENTASMOVIMIENTOS from CUENTASMOVIMIENTOS"),
+                         QStringLiteral("where CODIGO = 0 and CANCELADA = 0 and IDCUENTASMOVIMIENTOS >= 100"),
+                         QStringLiteral("order by IDCUENTASMOVIMIENTOS desc rows 3")});
+        for (int intento = 0; intento < 100; ++intento) {
+            try {
+                ultimas.open();
+                if (ultimas.count() > 0) {
+                    ultimas.setPosition(QRandomGenerator::global()->bounded(ultimas.count()));
+                    return ultimas.field(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong();
+                }
+            } catch (const DbError &error) {
+                Fallo(error.message());
+            }
+            QThread::msleep(100);
+        }
+        return 0;
+    }
+
+    // Runs the operation until it is done, refused for good or failed; bounded.
+    void Intentar(const std::function<bool()> &operacion, const std::function<bool()> &yaGrabado)
+    {
+        for (int intento = 0; intento < 100; ++intento) {
+            QElapsedTimer reloj;
+            reloj.start();
+            QString texto;
+            try {
+                const bool terminado = operacion();
+                Esperado(reloj.elapsed());
+                if (terminado)
+                    return;
+                continue;
+            } catch (const ErrorGrabacion &error) {
+                texto = error.mensaje() + QLatin1Char('\n') + error.detalle();
+            } catch (const ErrorAnulacion &error) {
+                texto = error.texto();
+            } catch (const DbError &error) {
+                texto = error.message();
+            }
+            Esperado(reloj.elapsed());
+            Fallo(texto);
+            switch (ReaccionA(texto)) {
+            case Reaccion::Abandonar:
+                QTextStream(stderr) << texto << '\n';
+                return;
+            case Reaccion::Verificar:
+                ++m_cifras.dudosos;
+                QThread::msleep(300);
+                try {
+                    if (yaGrabado())
+                        return;
+                } catch (const DbError &) {
+                }
+                break;
+            case Reaccion::Repetir:
+                QThread::msleep(200);
+                break;
+            }
+        }
+        QTextStream(stderr) << "sin grabar despues de 100 intentos\n";
+    }
+
+    // A failure the operator saw.
+    void Fallo(const QString &texto)
+    {
+        ++m_cifras.fallas;
+        m_salida << "FALLA " << QString(texto).replace(QLatin1Char('\n'), QLatin1String(" / ")) << Qt::endl;
+    }
+
+    void Esperado(qint64 ms) { m_cifras.esperaMaxima = std::max(m_cifras.esperaMaxima, ms); }
+
+    void Grabado(qint64 clave, qint64 numero)
+    {
+        ++m_cifras.hechos;
+        m_salida << "GRABADO " << clave << ' ' << Comprobante::NumeroAlmacenado(m_sucursal, numero)
+                 << Qt::endl;
+    }
+
+    void Reemitido(qint64 vieja, qint64 nueva, qint64 numero)
+    {
+        ++m_cifras.hechos;
+        m_salida << "REEMITIDO " << vieja << ' ' << nueva << ' '
+                 << Comprobante::NumeroAlmacenado(m_sucursal, numero) << Qt::endl;
+    }
+
+    TmFacturacion &m_datos;
+    qint64 m_sucursal;
+    QTextStream &m_salida;
+    Cifras m_cifras;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -57,12 +296,12 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     QTextStream salida(stdout);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 4) {
-        QTextStream(stderr) << "uso: estacion_prueba CARPETA COMPROBANTES SUCURSAL\n";
+    if (args.size() != 5 || (args[4] != QLatin1String("grabar") && args[4] != QLatin1String("reemitir"))) {
+        QTextStream(stderr) << "uso: estacion_prueba CARPETA COMPROBANTES SUCURSAL grabar|reemitir\n";
         return 2;
     }
     const int cantidad = args[2].toInt();
-    const qint64 sucursal = args[3].toLongLong();
+    const bool reemite = args[4] == QLatin1String("reemitir");
 
     TmFacturacion datos;
     QString errorDeConexion;
@@ -74,42 +313,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    int grabados = 0;
-    int rechazos = 0;
-    int fallas = 0;
-    qint64 esperaMaxima = 0;
+    Estacion estacion(datos, args[3].toLongLong(), salida);
     for (int i = 0; i < cantidad; ++i) {
-        DatosComprobante c = comprobante(sucursal);
-        // The proposal as leaving the branch field makes it.
-        const std::optional<qint64> propuesto =
-            Comprobante::SiguienteNumero(datos, Comprobante::LetraB, sucursal);
-        c.numero = propuesto.value_or(1);
-        c.contadorVisto = ContadorVisto::DePropuesta(Comprobante::LetraB, sucursal, propuesto);
-        // The operator confirms again with the number each refusal proposes; bounded.
-        for (int intento = 0; intento < 100; ++intento) {
-            QElapsedTimer reloj;
-            reloj.start();
-            try {
-                const ResultadoGrabacion r = GrabadorComprobante(datos).grabar(c);
-                esperaMaxima = std::max(esperaMaxima, reloj.elapsed());
-                if (r.grabado) {
-                    ++grabados;
-                    salida << "GRABADO " << r.idComprobante << ' '
-                           << Comprobante::NumeroAlmacenado(sucursal, c.numero) << '\n';
-                    break;
-                }
-                ++rechazos;
-                c.numero = r.numeroSiguiente;
-                c.contadorVisto = r.contador;
-            } catch (const ErrorGrabacion &error) {
-                esperaMaxima = std::max(esperaMaxima, reloj.elapsed());
-                ++fallas;
-                QTextStream(stderr) << error.mensaje() << ": " << error.detalle() << '\n';
-                break;
-            }
-        }
+        if (reemite)
+            estacion.Reemitir();
+        else
+            estacion.Grabar();
     }
-    salida << "CIFRAS grabados=" << grabados << " rechazos=" << rechazos << " fallas=" << fallas
-           << " espera_max_ms=" << esperaMaxima << '\n';
+    const Cifras &c = estacion.cifras();
+    salida << "CIFRAS hechos=" << c.hechos << " rechazos=" << c.rechazos << " fallas=" << c.fallas
+           << " dudosos=" << c.dudosos << " espera_max_ms=" << c.esperaMaxima << Qt::endl;
     return 0;
 }

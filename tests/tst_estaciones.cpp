@@ -11,6 +11,9 @@
 #include "TestMain.h"
 #include "TmFacturacion.h"
 
+#include <csignal>
+#include <functional>
+#include <future>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +24,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
+#include <thread>
 
 class TestEstaciones : public QObject
 {
@@ -29,16 +34,41 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void estacionesGrabanALaVez();
+    void servidorSeDetieneEnLaJornada();
+    void estacionDetenida();
     void contadorRetenidoPorOtraEstacion();
+    void contadorCambiadoSinTomarElNumero();
     void servidorReiniciado();
 
 private:
+    struct Jornada
+    {
+        Jornada(QString n, int g, int pg, int r, int pr)
+            : nombre(std::move(n)), guardadores(g), porGuardador(pg), reemisores(r), porReemisor(pr)
+        {}
+        QString nombre;
+        int guardadores = 0;
+        int porGuardador = 0;
+        int reemisores = 0;
+        int porReemisor = 0;
+        // Runs while the stations work.
+        std::function<void(const std::vector<std::unique_ptr<QProcess>> &)> durante;
+        // The station that is stopped: its own waits include the stop.
+        int detenida = -1;
+        // The operators must have been told of failures (and confirmed again).
+        bool conFallas = false;
+        // Every wait of the others ends within the bound of a statement (5 s) and some margin.
+        qint64 esperaPermitida = 8000;
+    };
+    void jornada(const Jornada &j);
+    void esperarComprobantes(int cuantos);
     QVariant escalar(const QString &sql);
     QString clave() const;
 
     QTemporaryDir m_carpeta;
     int m_puerto = 0;
     bool m_iniciado = false;
+    int m_antesDeLaJornada = 0;
 };
 
 namespace {
@@ -135,76 +165,120 @@ QVariant TestEstaciones::escalar(const QString &sql)
     return valor;
 }
 
-void TestEstaciones::estacionesGrabanALaVez()
+// A day of several stations on letter B of branch 1: some store vouchers, others
+// annul and reissue the newest invoices in force, while something happens to the
+// server or to a station. Afterwards every voucher reported stored is there whole,
+// every invoice reported reissued is annulled once with its lines moved, nothing
+// else was stored, no number is in force twice in the series, and the counter is
+// at the highest number issued.
+void TestEstaciones::jornada(const Jornada &j)
 {
-    constexpr int Estaciones = 4;
-    constexpr int PorEstacion = 25;
+    const qint64 base =
+        escalar(QStringLiteral("select coalesce(max(IDCUENTASMOVIMIENTOS), 0) from CUENTASMOVIMIENTOS"))
+            .toLongLong();
+    m_antesDeLaJornada = escalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS")).toInt();
+    const QString contarAnuladas = QStringLiteral(
+        "select count(*) from CUENTASMOVIMIENTOS where CANCELADA = 11 and IDCUENTASMOVIMIENTOS >= 100");
+    const int anuladasAntes = escalar(contarAnuladas).toInt();
     const QString estacion = QCoreApplication::applicationDirPath() + QStringLiteral("/estacion_prueba");
     std::vector<std::unique_ptr<QProcess>> procesos;
-    for (int i = 0; i < Estaciones; ++i) {
+    for (int i = 0; i < j.guardadores + j.reemisores; ++i) {
+        const bool reemite = i >= j.guardadores;
         auto proceso = std::make_unique<QProcess>();
-        proceso->start(estacion, {m_carpeta.path(), QString::number(PorEstacion), QStringLiteral("1")});
+        proceso->start(estacion, {m_carpeta.path(), QString::number(reemite ? j.porReemisor : j.porGuardador),
+                                  QStringLiteral("1"),
+                                  reemite ? QStringLiteral("reemitir") : QStringLiteral("grabar")});
+        QVERIFY(proceso->waitForStarted(10000));
         procesos.push_back(std::move(proceso));
     }
-    QMap<qint64, QString> reportados;
-    QStringList repetidosEnReporte;
+    if (j.durante)
+        j.durante(procesos);
+    if (QTest::currentTestFailed()) {
+        for (auto &proceso : procesos)
+            proceso->kill();
+        return;
+    }
+
+    QMap<qint64, QString> grabados;                  // key -> number
+    QMap<qint64, QPair<qint64, QString>> reemitidos; // old key -> new key, number
+    QStringList repetidos;
     int rechazos = 0;
     int fallas = 0;
+    int dudosos = 0;
     qint64 esperaMaxima = 0;
-    const QRegularExpression cifras(
-        QStringLiteral("CIFRAS grabados=(\\d+) rechazos=(\\d+) fallas=(\\d+) espera_max_ms=(\\d+)"));
-    for (auto &proceso : procesos) {
-        if (!proceso->waitForFinished(180000)) {
+    const QRegularExpression cifras(QStringLiteral(
+        "CIFRAS hechos=(\\d+) rechazos=(\\d+) fallas=(\\d+) dudosos=(\\d+) espera_max_ms=(\\d+)"));
+    for (std::size_t i = 0; i < procesos.size(); ++i) {
+        QProcess &proceso = *procesos[i];
+        if (proceso.state() != QProcess::NotRunning && !proceso.waitForFinished(300000)) {
             for (auto &otro : procesos)
                 otro->kill();
             QFAIL("a station did not end");
         }
-        QCOMPARE(proceso->exitCode(), 0);
-        const QString salida = QString::fromLocal8Bit(proceso->readAllStandardOutput());
+        QCOMPARE(proceso.exitCode(), 0);
+        const QString salida = QString::fromLocal8Bit(proceso.readAllStandardOutput());
         for (const QString &linea : salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QStringList partes = linea.split(QLatin1Char(' '));
             if (partes.value(0) == QLatin1String("GRABADO")) {
-                if (reportados.contains(partes.value(1).toLongLong()))
-                    repetidosEnReporte << linea;
-                reportados.insert(partes.value(1).toLongLong(), partes.value(2));
+                if (grabados.contains(partes.value(1).toLongLong()))
+                    repetidos << linea;
+                grabados.insert(partes.value(1).toLongLong(), partes.value(2));
+            } else if (partes.value(0) == QLatin1String("REEMITIDO")) {
+                // No invoice is reissued twice.
+                if (reemitidos.contains(partes.value(1).toLongLong()))
+                    repetidos << linea;
+                reemitidos.insert(partes.value(1).toLongLong(),
+                                  {partes.value(2).toLongLong(), partes.value(3)});
             }
+            if (partes.value(0) == QLatin1String("FALLA"))
+                qInfo("%s", qPrintable(linea));
             const QRegularExpressionMatch m = cifras.match(linea);
             if (m.hasMatch()) {
                 rechazos += m.captured(2).toInt();
                 fallas += m.captured(3).toInt();
-                esperaMaxima = std::max(esperaMaxima, m.captured(4).toLongLong());
+                dudosos += m.captured(4).toInt();
+                if (static_cast<int>(i) != j.detenida)
+                    esperaMaxima = std::max(esperaMaxima, m.captured(5).toLongLong());
             }
         }
-        const QString errores = QString::fromLocal8Bit(proceso->readAllStandardError());
+        const QString errores = QString::fromLocal8Bit(proceso.readAllStandardError());
         QVERIFY2(errores.isEmpty(), qPrintable(errores));
     }
-    QVERIFY(repetidosEnReporte.isEmpty());
+    QVERIFY2(repetidos.isEmpty(), qPrintable(repetidos.join(QLatin1Char('\n'))));
 
-    // Every voucher reported stored is there, in force, with its number and both lines.
+    // The vouchers at the end of each chain (stored, then perhaps reissued, and
+    // reissued again) are in force with their number and both lines; the others are
+    // annulled and have none.
+    QMap<qint64, QString> vigentes = grabados;
+    for (auto it = reemitidos.cbegin(); it != reemitidos.cend(); ++it)
+        vigentes.insert(it->first, it->second);
     int parciales = 0;
-    for (auto it = reportados.cbegin(); it != reportados.cend(); ++it) {
+    for (auto it = vigentes.cbegin(); it != vigentes.cend(); ++it) {
+        const bool anulada = reemitidos.contains(it.key());
         const QString numero =
-            escalar(QStringLiteral("select NUMERO from CUENTASMOVIMIENTOS where CANCELADA = 0 and "
-                                   "IDCUENTASMOVIMIENTOS = %1")
+            escalar(QStringLiteral("select NUMERO from CUENTASMOVIMIENTOS where CANCELADA = %1 and "
+                                   "IDCUENTASMOVIMIENTOS = %2")
+                        .arg(anulada ? 11 : 0)
                         .arg(it.key()))
                 .toString();
         const int lineas = escalar(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS where "
                                                   "IDCUENTASMOVIMIENTOS = %1")
                                        .arg(it.key()))
                                .toInt();
-        if (numero != it.value() || lineas != 2)
+        if (numero != it.value() || lineas != (anulada ? 0 : 2))
             ++parciales;
     }
-    // Nothing stored that was not reported (the test data's vouchers have keys below 100).
-    const int guardados =
-        escalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS >= 100"))
-            .toInt();
+    // Nothing stored that was not reported.
+    const int guardados = escalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where "
+                                                 "IDCUENTASMOVIMIENTOS > %1")
+                                      .arg(base))
+                              .toInt();
+    const int anuladas = escalar(contarAnuladas).toInt();
     const int huerfanas =
         escalar(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS a where not exists "
                                "(select 1 from CUENTASMOVIMIENTOS c where "
                                "c.IDCUENTASMOVIMIENTOS = a.IDCUENTASMOVIMIENTOS)"))
             .toInt();
-    // One series (letter B, branch 1): no number twice among the vouchers in force.
     const int duplicados =
         escalar(QStringLiteral("select count(*) from (select NUMERO from CUENTASMOVIMIENTOS "
                                "where CANCELADA = 0 and IDCUENTASMOVIMIENTOS >= 100 "
@@ -215,18 +289,89 @@ void TestEstaciones::estacionesGrabanALaVez()
                               .toString();
     const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
 
-    qInfo("CIFRAS estaciones=%d intentos=%d grabados=%lld rechazados=%d fallas=%d duplicados=%d parciales=%d "
-          "espera_max_ms=%lld",
-          Estaciones, Estaciones * PorEstacion, static_cast<long long>(reportados.size()), rechazos, fallas,
-          duplicados, parciales, static_cast<long long>(esperaMaxima));
-    QCOMPARE(reportados.size(), qsizetype(Estaciones * PorEstacion - fallas));
-    QCOMPARE(fallas, 0);
+    const int intentos = j.guardadores * j.porGuardador + j.reemisores * j.porReemisor;
+    qInfo("CIFRAS estaciones (%s): estaciones=%d intentos=%d grabados=%lld reemitidos=%lld rechazados=%d "
+          "fallas=%d dudosos=%d duplicados=%d parciales=%d espera_max_ms=%lld",
+          qPrintable(j.nombre), j.guardadores + j.reemisores, intentos,
+          static_cast<long long>(grabados.size()), static_cast<long long>(reemitidos.size()), rechazos,
+          fallas, dudosos, duplicados, parciales, static_cast<long long>(esperaMaxima));
+    // Every voucher is stored in the end: the operator confirms again after a failure.
+    QCOMPARE(grabados.size(), qsizetype(j.guardadores * j.porGuardador));
     QCOMPARE(parciales, 0);
     QCOMPARE(duplicados, 0);
-    QCOMPARE(guardados, static_cast<int>(reportados.size()));
+    QCOMPARE(guardados, static_cast<int>(grabados.size() + reemitidos.size()));
+    QCOMPARE(anuladas, anuladasAntes + static_cast<int>(reemitidos.size()));
     QCOMPARE(huerfanas, 0);
     QCOMPARE(contador, mayor.section(QLatin1Char('-'), 1).toLongLong());
-    QCOMPARE(contador, qint64(41 + Estaciones * PorEstacion));
+    QVERIFY2(esperaMaxima < j.esperaPermitida, qPrintable(QString::number(esperaMaxima)));
+    if (j.conFallas)
+        QVERIFY(fallas > 0);
+}
+
+// Waits (bounded) until the stations are at work: that many more vouchers stored.
+void TestEstaciones::esperarComprobantes(int cuantos)
+{
+    const QString contar = QStringLiteral("select count(*) from CUENTASMOVIMIENTOS");
+    const int antes = m_antesDeLaJornada;
+    QTRY_VERIFY_WITH_TIMEOUT(escalar(contar).toInt() >= antes + cuantos, 30000);
+}
+
+void TestEstaciones::estacionesGrabanALaVez()
+{
+    jornada(Jornada(QStringLiteral("a la vez"), 3, 20, 2, 8));
+}
+
+// The server stops in the middle of saves and reissues, at once as in a crash, and
+// starts again a second later.
+void TestEstaciones::servidorSeDetieneEnLaJornada()
+{
+    Jornada j(QStringLiteral("servidor detenido"), 2, 150, 1, 40);
+    j.conFallas = true;
+    j.durante = [this](const std::vector<std::unique_ptr<QProcess>> &) {
+        esperarComprobantes(40);
+        QSqlDatabase::database(QStringLiteral("servidor")).close();
+        QVERIFY(correr({QStringLiteral("matar"), m_carpeta.path()}, 30000));
+        QTest::qWait(1000);
+        QString salida;
+        QVERIFY2(correr({QStringLiteral("arrancar"), m_carpeta.path()}, 30000, &salida), qPrintable(salida));
+        QVERIFY(QSqlDatabase::database(QStringLiteral("servidor")).open());
+    };
+    jornada(j);
+}
+
+// A station stops (a machine that freezes) in the middle of a transaction, for
+// longer than the wait bound, and goes on later: the others wait no longer than
+// their bound, are told, and their operators confirm again.
+void TestEstaciones::estacionDetenida()
+{
+    Jornada j(QStringLiteral("estacion detenida"), 3, 60, 1, 15);
+    j.detenida = 0;
+    j.conFallas = true;
+    j.durante = [this](const std::vector<std::unique_ptr<QProcess>> &procesos) {
+        esperarComprobantes(20);
+        const auto pid = static_cast<pid_t>(procesos[0]->processId());
+        // A transaction of that station that locked a row: its save holds the counter.
+        const QString transaccionAbierta =
+            QStringLiteral("select count(*) from MON$TRANSACTIONS t join MON$ATTACHMENTS a on "
+                           "a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID join MON$RECORD_STATS r on "
+                           "r.MON$STAT_ID = t.MON$STAT_ID where a.MON$REMOTE_PID = %1 and "
+                           "r.MON$RECORD_LOCKS > 0")
+                .arg(pid);
+        // Stopped until it is caught holding the counter; bounded.
+        bool atrapada = false;
+        for (int vez = 0; vez < 500 && !atrapada; ++vez) {
+            ::kill(pid, SIGSTOP);
+            atrapada = escalar(transaccionAbierta).toInt() > 0;
+            if (!atrapada) {
+                ::kill(pid, SIGCONT);
+                QTest::qWait(3);
+            }
+        }
+        QTest::qWait(7000);
+        ::kill(pid, SIGCONT);
+        QVERIFY2(atrapada, "the station was never caught holding the counter");
+    };
+    jornada(j);
 }
 
 // Another station's transaction holds the counter of the series: the save waits no
@@ -269,6 +414,49 @@ void TestEstaciones::contadorRetenidoPorOtraEstacion()
     QVERIFY(r.grabado);
     QCOMPARE(escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong(), contador + 1);
     qInfo("CIFRAS contador retenido: espera acotada %lld ms", static_cast<long long>(espera));
+}
+
+// Another station changes the counter while this save waits for it, and commits,
+// without taking this voucher's number (it stored a number below, which sets the
+// counter back): the save locks the counter in a new transaction and stores the
+// voucher instead of failing.
+void TestEstaciones::contadorCambiadoSinTomarElNumero()
+{
+    TmFacturacion datos;
+    datos.DataModuleCreate(m_carpeta.path());
+    QVERIFY(datos.Base.isOpen());
+    const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
+    const DatosComprobante c = comprobante(contador);
+
+    std::promise<void> retenido;
+    std::thread otraEstacion([&, contador] {
+        {
+            QSqlDatabase otra =
+                QSqlDatabase::cloneDatabase(QStringLiteral("servidor"), QStringLiteral("otra"));
+            if (otra.open() && otra.transaction()) {
+                QSqlQuery q(otra);
+                q.exec(QStringLiteral("update CODIGOS set VALOR = %1 where ID = 201").arg(contador - 5));
+                retenido.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                otra.commit();
+            } else {
+                retenido.set_value();
+            }
+            otra.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("otra"));
+    });
+    retenido.get_future().wait();
+    ResultadoGrabacion r;
+    try {
+        r = GrabadorComprobante(datos).grabar(c);
+    } catch (const ErrorGrabacion &error) {
+        otraEstacion.join();
+        QFAIL(qPrintable(error.mensaje() + QLatin1Char(' ') + error.detalle()));
+    }
+    otraEstacion.join();
+    QVERIFY(r.grabado);
+    QCOMPARE(escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong(), contador + 1);
 }
 
 // The server stops and starts again while a station is open: the save in between

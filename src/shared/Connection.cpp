@@ -97,8 +97,14 @@ void Connection::ensureAttached()
         QSqlDatabase db = database();
         db.close();
     }
+    // A new driver: the one that lost its server keeps handles of the dead
+    // attachment (a transaction among them) and its last error.
+    QSqlDatabase::removeDatabase(m_name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
+    db.setDatabaseName(m_databaseName);
+    db.setUserName(m_user);
+    db.setPassword(m_password);
     m_monitor.record(SqlMonitor::Event::Connect, m_databaseName);
-    QSqlDatabase db = database();
     if (!db.open()) {
         const DbError failure = DbError::from(db.lastError());
         m_monitor.record(SqlMonitor::Event::Error, failure.message());
@@ -150,18 +156,25 @@ void Connection::begin()
         return;
     ensureAttached();
     m_monitor.record(SqlMonitor::Event::Transaction, QStringLiteral("start"));
+    if (startTransaction())
+        return;
+    // Gone while idle (the server restarted): attached anew, the transaction starts once more.
+    ensureAttached();
+    if (!startTransaction())
+        throw error(database().lastError(), QStringLiteral("Cannot start a transaction"));
+}
+
+bool Connection::startTransaction()
+{
     QSqlDatabase db = database();
-    if (!db.transaction()) {
-        const DbError failure = error(db.lastError(), QStringLiteral("Cannot start a transaction"));
-        // Gone while idle (the server restarted): attached anew, the transaction starts once more.
-        if (!m_lost)
-            throw failure;
-        ensureAttached();
-        db = database();
-        if (!db.transaction())
-            throw error(db.lastError(), QStringLiteral("Cannot start a transaction"));
+    if (db.transaction()) {
+        m_inTransaction = true;
+        return true;
     }
-    m_inTransaction = true;
+    const DbError failure = error(db.lastError(), QStringLiteral("Cannot start a transaction"));
+    if (!m_lost)
+        throw failure;
+    return false;
 }
 
 void Connection::commit()
@@ -173,6 +186,19 @@ void Connection::commit()
     if (!db.commit()) {
         const DbError error = DbError::from(db.lastError(), QStringLiteral("Cannot commit the transaction"));
         m_inTransaction = false;
+        if (error.nativeCode() == -902 && !m_databaseName.isEmpty()) {
+            // The commit may have reached the server before the connection went:
+            // saying "not stored" could make the operator store it twice.
+            m_lost = true;
+            const DbError lost(
+                QStringLiteral("Se perdio la conexion con el servidor de la base de datos mientras "
+                               "se confirmaba la operacion: puede haberse grabado. Verifique "
+                               "antes de repetirla.\n") +
+                    error.message(),
+                error.nativeCode());
+            m_monitor.record(SqlMonitor::Event::Error, lost.message());
+            throw lost;
+        }
         // The driver has let go of the failed transaction: end it in the server too.
         closeLostTransaction(*this);
         throw error;

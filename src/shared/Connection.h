@@ -49,6 +49,8 @@ public:
     void rollback() noexcept;
 
 private:
+    // False when the connection was found lost (and nothing started); throws otherwise.
+    bool startTransaction();
     QString m_name;
     SqlMonitor m_monitor;
     bool m_inTransaction = false;

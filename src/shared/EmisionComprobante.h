@@ -25,18 +25,28 @@ public:
     // Runs `grabar`, the store's transaction, which rolls itself back when it throws.
     // A failed counter step may be another station's number (a lock conflict, a row
     // created meanwhile): when the counter read afresh shows the number taken,
-    // `siOcupado` answers with the NumeroOcupado instead of the failure.
+    // `siOcupado` answers with the NumeroOcupado instead of the failure. When another
+    // station committed the counter after this transaction began but the number is
+    // still free, a new transaction can lock it: `grabar` runs again, a bounded
+    // number of times.
     template <class Error, class Grabar, class SiOcupado>
     auto Intentar(const NumeroComprobante &numero, Grabar &&grabar, SiOcupado &&siOcupado)
     {
-        try {
-            return grabar();
-        } catch (const Error &error) {
-            if (error.paso() != Error::PasoContador)
+        for (int vez = 1;; ++vez) {
+            try {
+                return grabar();
+            } catch (const ContadorCambiado &cambio) {
+                if (const std::optional<NumeroOcupado> ocupado = FGuardia.TomadoTrasFallo(numero))
+                    return siOcupado(*ocupado);
+                if (vez >= VecesSiCambiaElContador)
+                    throw Error(Error::PasoContador, cambio.detalle);
+            } catch (const Error &error) {
+                if (error.paso() != Error::PasoContador)
+                    throw;
+                if (const std::optional<NumeroOcupado> ocupado = FGuardia.TomadoTrasFallo(numero))
+                    return siOcupado(*ocupado);
                 throw;
-            if (const std::optional<NumeroOcupado> ocupado = FGuardia.TomadoTrasFallo(numero))
-                return siOcupado(*ocupado);
-            throw;
+            }
         }
     }
 
@@ -44,7 +54,13 @@ public:
     // may be stored, why not and the next free number otherwise.
     template <class Error> std::optional<NumeroOcupado> Reservar(const NumeroComprobante &numero)
     {
-        return EjecutarPaso<Error>(Error::PasoContador, [&] { return FGuardia.Reservar(numero); });
+        try {
+            return FGuardia.Reservar(numero);
+        } catch (const DbError &error) {
+            if (error.isConflict())
+                throw ContadorCambiado{error.message()};
+            throw Error(Error::PasoContador, error.message());
+        }
     }
 
     // The voucher row under the number, then the number written to its counter.
@@ -58,6 +74,14 @@ public:
     }
 
 private:
+    // The counter row was changed by a station that committed after this
+    // transaction began; only Intentar sees it.
+    struct ContadorCambiado
+    {
+        QString detalle;
+    };
+    static constexpr int VecesSiCambiaElContador = 3;
+
     // Throws DbError.
     qint64 Insertar(const NumeroComprobante &numero, const MovimientoCuenta &movimiento);
 
