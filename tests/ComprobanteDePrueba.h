@@ -3,6 +3,7 @@
 // A complete invoice typed into the voucher window, and "Confirma" with the print
 // confirmation answered: what the tests of storing and printing a voucher start from.
 #include "FlatButton.h"
+#include "FlatEdit.h"
 #include "FlatPanel.h"
 #include "NumeroEdit.h"
 #include "TFGrabando.h"

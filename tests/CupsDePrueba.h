@@ -5,14 +5,17 @@
 // the spool as they arrived. The system's CUPS, if any, is not touched. The server
 // is stopped by its pid when the object goes, and dies with the test if it crashes.
 #include <csignal>
+#include <cstring>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 class CupsDePrueba
 {
@@ -53,13 +56,7 @@ public:
             m_error = QStringLiteral("cupsd did not start: ") + m_cupsd.errorString();
             return;
         }
-        const bool escucha = QTest::qWaitFor(
-            [this] {
-                QLocalSocket prueba;
-                prueba.connectToServer(socket());
-                return prueba.waitForConnected(200);
-            },
-            15000);
+        const bool escucha = QTest::qWaitFor([this] { return responde(socket()); }, 15000);
         if (!escucha) {
             m_error = QStringLiteral("cupsd does not answer on its socket: ") + registro();
             return;
@@ -118,6 +115,23 @@ public:
 
 private:
     QString socket() const { return m_dir.filePath(QStringLiteral("cups.sock")); }
+
+    // Whether something accepts connections on the Unix socket.
+    static bool responde(const QString &ruta)
+    {
+        const QByteArray r = QFile::encodeName(ruta);
+        sockaddr_un direccion{};
+        direccion.sun_family = AF_UNIX;
+        if (r.size() >= qsizetype(sizeof direccion.sun_path))
+            return false;
+        std::memcpy(direccion.sun_path, r.constData(), r.size());
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool conectado =
+            s >= 0 && ::connect(s, reinterpret_cast<const sockaddr *>(&direccion), sizeof direccion) == 0;
+        if (s >= 0)
+            ::close(s);
+        return conectado;
+    }
 
     static QString programa(const QString &nombre)
     {

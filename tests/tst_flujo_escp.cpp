@@ -2,6 +2,7 @@
 // absolute columns in both pitches, lines fed in order, the character table, and
 // the whole invoice form byte for byte.
 #include "Aplicacion.h"
+#include "DisposicionComprobante.h"
 #include "FacturaDePrueba.h"
 #include "FlujoEscP.h"
 #include "ImprimirComprobante.h"
@@ -42,6 +43,55 @@ private:
     QList<QByteArray> &m_paginas;
     FlujoEscP m_flujo;
 };
+
+// A text as the printer puts it: its line, its position in 1/60 inch, its pitch.
+struct Impreso
+{
+    int linea = 0;
+    int posicion = 0;
+    bool condensado = false;
+    QByteArray texto;
+    friend bool operator==(const Impreso &, const Impreso &) = default;
+};
+
+// Follows the page as the printer does, for the commands the page may hold.
+QList<Impreso> leer(const QByteArray &b)
+{
+    QList<Impreso> impresos;
+    int linea = 0;
+    bool condensado = false;
+    const auto byte = [&b](qsizetype i) { return i < b.size() ? int(static_cast<unsigned char>(b[i])) : 0; };
+    for (qsizetype i = 0; i < b.size();) {
+        const int c = byte(i);
+        if (c == 0x1b) {
+            const int comando = byte(i + 1);
+            if (comando == '$') {
+                impresos.append({linea, byte(i + 2) + 256 * byte(i + 3), condensado, {}});
+                i += 4;
+            } else if (comando == '(') {
+                i += 5 + byte(i + 3) + 256 * byte(i + 4);
+            } else if (comando == 't' || comando == 'R' || comando == 'x' || comando == 'C') {
+                i += 3;
+            } else if (comando == '@' || comando == '2' || comando == 'M' || comando == 'P') {
+                i += 2;
+            } else {
+                qWarning("Unexpected command ESC %c", comando);
+                return {};
+            }
+            continue;
+        }
+        if (c == '\n')
+            ++linea;
+        else if (c == 0x0f)
+            condensado = true;
+        else if (c == 0x12)
+            condensado = false;
+        else if (c != '\r' && c != 0x0c && !impresos.isEmpty())
+            impresos.last().texto.append(static_cast<char>(c));
+        ++i;
+    }
+    return impresos;
+}
 
 } // namespace
 
@@ -103,7 +153,7 @@ void TestFlujoEscP::pagina()
         flujo.fuente(partes.at(2));
         flujo.texto(partes.at(0).toInt(), partes.at(1).toInt(), partes.mid(3).join(QLatin1Char(',')));
     }
-    QCOMPARE(flujo.bytes().toHex(' '), (Preparacion + cuerpo + "\r\x0c").toHex(' '));
+    QCOMPARE(flujo.bytes().toHex(' '), QByteArray(Preparacion + cuerpo + "\r\x0c").toHex(' '));
 }
 
 void TestFlujoEscP::largoDelFormulario()
@@ -126,20 +176,18 @@ void TestFlujoEscP::facturaCompleta()
     QCOMPARE(paginas.at(1), paginas.at(0));
     const QByteArray &pagina = paginas.at(0);
 
-    // Down to line 51, the total's; the discount on 47 and the surcharge below it.
-    QCOMPARE(pagina.count('\n'), 51);
-    const auto lineaDe = [&pagina](const QByteArray &texto) {
-        const qsizetype donde = pagina.indexOf(texto);
-        return donde < 0 ? -1 : pagina.left(donde).count('\n');
-    };
-    QCOMPARE(lineaDe("Descuento:      72,00"), 47);
-    QCOMPARE(lineaDe("  Recargo:      14,40"), 48);
-    QCOMPARE(lineaDe("1024 ARTICULO 24"), 43);
-    QCOMPARE(lineaDe("\xa5"
-                     "and\xa3 Mu\xa4oz y C\xa1"
-                     "a."),
-             11);
-    QCOMPARE(lineaDe("CUPON N\xf8: 000123"), 16);
+    // Read back as a printer would, every text of the layout is on its line, at its
+    // column, in its pitch and in the printer's table, and nothing else is printed.
+    const std::vector<TextoImpreso> textos = DisposicionComprobante(d);
+    const QList<Impreso> impresos = leer(pagina);
+    QCOMPARE(impresos.size(), qsizetype(textos.size()));
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+        const TextoImpreso &t = textos[i];
+        const Impreso esperado{t.linea, 5 * t.columna, t.fuente == FuenteDraft17,
+                               FlujoEscP::codificar(t.texto)};
+        QVERIFY2(impresos.contains(esperado), qPrintable(t.texto));
+    }
+    QVERIFY(pagina.endsWith("\r\x0c") && pagina.count('\x0c') == 1);
 
     QFile esperado(QStringLiteral(FACTURACION_SOURCE_DIR "/tests/esperado/factura-completa.prn"));
     const QByteArray bytesEsperados = esperado.open(QIODevice::ReadOnly) ? esperado.readAll() : QByteArray();

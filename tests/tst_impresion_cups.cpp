@@ -75,8 +75,10 @@ void TestImpresionCups::cleanupTestCase()
 // Each test its own queues, so that the positions are known whatever the previous test removed.
 void TestImpresionCups::init()
 {
-    m_cups->quitarCola(Grafica);
-    m_cups->quitarCola(Matriz);
+    const QStringList colas = InstalledPrinters::names();
+    for (const QString &cola : {Grafica, Matriz})
+        if (colas.contains(cola))
+            QVERIFY(m_cups->quitarCola(cola));
     QVERIFY(m_cups->agregarCola(Grafica));
     QVERIFY(m_cups->agregarCola(Matriz));
     QTRY_VERIFY_WITH_TIMEOUT(InstalledPrinters::names().contains(Matriz), 10000);
