@@ -44,6 +44,10 @@ dpkg-deb -x "$deb" "$salida/raiz"
 dpkg-deb -e "$deb" "$salida/control"
 grep -qx 'distribuidora = /var/lib/facturacion/distribuidora.fdb' \
     "$salida/raiz/usr/lib/facturacion/firebird/databases.conf" || falla "alias"
+# The database creator runs what the package holds, on the package's Firebird root.
+creador=$salida/raiz/usr/sbin/facturacion-crear-base
+grep -qx 'export FIREBIRD=/usr/lib/facturacion/firebird' "$creador" || falla "creator's Firebird root"
+grep -q '^/usr/share/facturacion/scripts/crear-base.sh ' "$creador" || falla "creator's script"
 grep -qx 'Exec=vantero' "$salida/raiz/usr/share/applications/vantero.desktop" || falla "menu entry"
 grep -qx 'Icon=vantero' "$salida/raiz/usr/share/applications/vantero.desktop" || falla "menu icon"
 grep -q 'install -d -m 2775 -o root -g "$grupo" "$carpeta"' "$salida/control/postinst" || falla "settings folder"

@@ -55,6 +55,17 @@ private slots:
     void colaQueFalla();
 
 private:
+    // An invoice B 0001-00000042 typed, confirmed and offered for printing with "Confirma";
+    // the number the confirmation showed.
+    QString confirmarFactura()
+    {
+        TfFacturacion *v = m_prueba->mostrar();
+        LlenarComprobante(v);
+        ProponerNumero(v);
+        QString numero;
+        ConfirmarComprobante(v, numero);
+        return numero;
+    }
     int cuenta(const QString &sql) const { return m_prueba->db.scalar(sql).toInt(); }
 
     std::unique_ptr<CupsDePrueba> m_cups;
@@ -125,12 +136,7 @@ void TestImpresionCups::unTrabajoPorCopia()
     QVERIFY(asignar(m_prueba->db.folder(), Grafica, Matriz, enTexto));
     MessageBoxWatcher cajas;
     const qsizetype antes = m_cups->trabajos().size();
-    TfFacturacion *v = m_prueba->mostrar();
-    LlenarComprobante(v);
-    ProponerNumero(v);
-    QString numero;
-    ConfirmarComprobante(v, numero);
-    QCOMPARE(numero, QStringLiteral("B 0001-00000042"));
+    QCOMPARE(confirmarFactura(), QStringLiteral("B 0001-00000042"));
     QVERIFY2(cajas.texts().isEmpty(), qPrintable(cajas.texts().join(QLatin1Char('|'))));
     QTRY_COMPARE_WITH_TIMEOUT(m_cups->trabajos().size(), antes + 2, 10000);
     const QList<QByteArray> trabajos = m_cups->trabajos().mid(antes);
@@ -171,11 +177,8 @@ void TestImpresionCups::colaQueFalla()
         QVERIFY(m_cups->quitarCola(Matriz));
     MessageBoxWatcher cajas;
     const qsizetype antes = m_cups->trabajos().size();
-    TfFacturacion *v = m_prueba->mostrar();
-    LlenarComprobante(v);
-    ProponerNumero(v);
-    QString numero;
-    ConfirmarComprobante(v, numero);
+    confirmarFactura();
+    TfFacturacion *v = m_prueba->ventana.get();
     QTRY_COMPARE(
         cajas.texts(),
         QStringList{QStringLiteral("Factura B 0001-00000042 grabada. No se pudo imprimir: ") + motivo});

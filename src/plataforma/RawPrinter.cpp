@@ -5,32 +5,23 @@
 #include "InstalledPrinters.h"
 #include "PrinterError.h"
 
-RawPrinter::RawPrinter() = default;
-
-RawPrinter::RawPrinter(QString cola) : FNombre(std::move(cola)), FSeleccionada(true) {}
+RawPrinter::RawPrinter(QString cola) : FNombre(std::move(cola)) {}
 
 RawPrinter::~RawPrinter() = default;
 
 void RawPrinter::select(int indice)
 {
     FNombre = InstalledPrinters::nameAt(indice);
-    FSeleccionada = true;
-}
-
-QString RawPrinter::nombreImpresora() const
-{
-    return FSeleccionada ? FNombre : InstalledPrinters::defaultName();
 }
 
 void RawPrinter::beginDocument()
 {
-    const QString nombre = nombreImpresora();
-    if (nombre.isEmpty())
+    if (FNombre.isEmpty())
         throw PrinterError(QStringLiteral("No hay ninguna impresora instalada."));
     // Checked before the page is built, as the painter's printer does, so that a
     // removed queue is told by name.
-    if (!CupsRawSender::queueExists(nombre))
-        throw PrinterError(QStringLiteral("La impresora %1 no esta disponible.").arg(nombre));
+    if (!CupsRawSender::queueExists(FNombre))
+        throw PrinterError(QStringLiteral("La impresora %1 no esta disponible.").arg(FNombre));
     FFlujo = std::make_unique<FlujoEscP>();
 }
 
@@ -55,5 +46,5 @@ void RawPrinter::endDocument()
 {
     const QByteArray bytes = flujo().bytes();
     FFlujo.reset();
-    CupsRawSender::send(nombreImpresora(), QStringLiteral("Comprobante"), bytes);
+    CupsRawSender::send(FNombre, QStringLiteral("Comprobante"), bytes);
 }

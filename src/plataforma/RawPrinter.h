@@ -13,8 +13,7 @@ class FlujoEscP;
 class RawPrinter : public PlatformPrinter
 {
 public:
-    RawPrinter();
-    // The queue of that name, as if selected.
+    // The queue of that name; select may name another one.
     explicit RawPrinter(QString cola);
     ~RawPrinter() override;
 
@@ -24,13 +23,9 @@ public:
     void drawText(int x, int y, const QString &texto) override;
     void endDocument() override;
 
-    // The printer chosen, the default one's name until select runs.
-    QString nombreImpresora() const;
-
 private:
     FlujoEscP &flujo();
 
     QString FNombre;
-    bool FSeleccionada = false;
     std::unique_ptr<FlujoEscP> FFlujo;
 };
