@@ -1,10 +1,11 @@
 #!/bin/bash
 # Installs the Debian packages that building, running and testing the suite need;
-# does nothing when they are all present.
+# does nothing when they are all present. The CUPS server and its tools serve the
+# printing tests, which start a private server of their own.
 set -eu
 paquetes=(cmake ninja-build g++ qt6-base-dev libqt6sql6-ibase firebird3.0-server-core firebird3.0-utils
           libfbclient2 fonts-dejavu-core xvfb xauth poppler-utils locales clang-format firebird3.0-server
-          firebird-dev)
+          firebird-dev libcups2-dev cups-daemon cups-client)
 faltan=()
 for p in "${paquetes[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")

@@ -207,6 +207,8 @@ void TestAnnulmentSave::reemision()
     MessageBoxWatcher cajas;
     TfFacturacion *w = mostrar();
     prepararReemision();
+    // The window with the invoice picked and its reissue filled in, for the README.
+    QVERIFY(w->grab().save(P::carpetaCapturas() + QStringLiteral("/anulacion-factura-elegida.png")));
     QString numero;
     QStringList copia;
     P::alAbrir(FGrabando, [&, w, respuesta] {

@@ -1,6 +1,7 @@
 // "Confirma" in the voucher window: the voucher is stored, an invoice is offered for
 // printing and printed twice, and a voucher that could not be stored stays on screen.
 #include "Aplicacion.h"
+#include "ComprobanteDePrueba.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
 #include "MessageBoxWatcher.h"
@@ -63,10 +64,6 @@ private slots:
 private:
     // A complete invoice for a new customer: letter B, branch 1, number 42, two lines.
     TfFacturacion *comprobanteCompleto();
-    // Name, lines and totals of that invoice, in the window as it is.
-    static void llenarComprobante(TfFacturacion *v);
-    // Branch 1 typed and left with Enter: the number proposed from counter B 0001.
-    static void proponerNumero(TfFacturacion *v);
     // Presses "Confirma" and answers the print confirmation with the given result.
     void confirmar(int respuestaImpresion = 1);
     int cuenta(const QString &sql) const { return m_prueba->db.scalar(sql).toInt(); }
@@ -94,47 +91,16 @@ void TestConfirmar::cleanup()
 TfFacturacion *TestConfirmar::comprobanteCompleto()
 {
     TfFacturacion *v = m_prueba->mostrar();
-    llenarComprobante(v);
-    proponerNumero(v);
+    LlenarComprobante(v);
+    ProponerNumero(v);
     if (v->eNroFactura->valorEntero() != 42)
         qWarning("Proposed %lld instead of 42", v->eNroFactura->valorEntero());
     return v;
 }
 
-void TestConfirmar::llenarComprobante(TfFacturacion *v)
-{
-    v->eRazonSocial->setText(QStringLiteral("CLIENTE NUEVO"));
-    v->FCategoriaIVA = 3;
-    v->FLetra = Comprobante::LetraB;
-    const QStringList filas[] = {{QStringLiteral("    3"), QStringLiteral("1001"),
-                                  QStringLiteral("TORNILLO 3/8"), QStringLiteral("     12,10"),
-                                  QStringLiteral(" 0,00"), QStringLiteral("     12,10"),
-                                  QStringLiteral("     36,30"), QStringLiteral("1")},
-                                 {QStringLiteral("    1"), QStringLiteral("999999"), QStringLiteral("FLETE"),
-                                  QStringLiteral("     10,00"), QStringLiteral(" 0,00"),
-                                  QStringLiteral("     10,00"), QStringLiteral("     10,00"), QString()}};
-    for (int row = 1; row <= 2; ++row)
-        for (int col = 0; col < 8; ++col)
-            v->LineasFac->setCells(col, row, filas[row - 1][col]);
-    v->PSubTotal->setText(QStringLiteral("46,30"));
-    v->CalcularTotales();
-}
-
-void TestConfirmar::proponerNumero(TfFacturacion *v)
-{
-    v->eSucursal->setFocus();
-    v->eSucursal->selectAll();
-    VentanaDePrueba::escribir(QStringLiteral("1"));
-    VentanaDePrueba::enter();
-}
-
 void TestConfirmar::confirmar(int respuestaImpresion)
 {
-    VentanaDePrueba::alAbrir(FGrabando, [this, respuestaImpresion] {
-        m_numeroMostrado = FGrabando->FlatPanel1->text();
-        FGrabando->done(respuestaImpresion);
-    });
-    m_prueba->ventana->FlatButton1->click();
+    ConfirmarComprobante(m_prueba->ventana.get(), m_numeroMostrado, respuestaImpresion);
 }
 
 void TestConfirmar::facturaGrabadaEImpresaDosVeces()
@@ -266,9 +232,9 @@ void TestConfirmar::reglaDelNumero()
     MessageBoxWatcher cajas;
     TfFacturacion *v = m_prueba->mostrar();
     for (qsizetype i = 0; i < tecleados.size(); ++i) {
-        llenarComprobante(v);
+        LlenarComprobante(v);
         if (porSucursal)
-            proponerNumero(v);
+            ProponerNumero(v);
         else
             QTest::mouseClick(v->eNroFactura, Qt::LeftButton);
         QCOMPARE(v->eNroFactura->valorEntero(), propuestos[i]);

@@ -2,6 +2,7 @@
 // letter, the printer protocol, printer failures and a real copy rendered to PDF.
 #include "Aplicacion.h"
 #include "DisposicionComprobante.h"
+#include "FacturaDePrueba.h"
 #include "ImprimirComprobante.h"
 #include "InstalledPrinters.h"
 #include "PlatformPrinter.h"
@@ -20,37 +21,9 @@
 
 namespace {
 
-// An invoice to an Inscripto customer with the given number of lines, rates 21 and 10.
 DatosImpresion factura(int lineas = 3)
 {
-    DatosImpresion d;
-    d.letra = 1;
-    d.tipoComprobante = Comprobante::Factura;
-    d.fecha = QStringLiteral("01/04/2026");
-    d.razonSocial = QStringLiteral("Gabriel Diaz");
-    d.numeroVendedor = QStringLiteral("7");
-    d.direccion = QStringLiteral("San Martin 1234 2 B 7600 Mar del Plata Buenos Aires Argentina ");
-    d.categoriaIVA = 1;
-    d.cuit = QStringLiteral("20-12345678-9");
-    d.formaPago = 1;
-    for (int i = 0; i < lineas; ++i)
-        d.lineas[static_cast<std::size_t>(i)] = {
-            QStringLiteral("    3"), QString::number(1001 + i),
-            QStringLiteral("ARTICULO %1").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("     10,00"),
-            QStringLiteral("     30,00")};
-    d.observacion1 = QStringLiteral("Entrega en local");
-    d.observacion2 = QStringLiteral("Pago al contado");
-    d.descuento = QStringLiteral("0,00");
-    d.recargo = QStringLiteral("0,00");
-    d.tasaIVA1 = 21;
-    d.tasaIVA2 = 10;
-    const QString subtotal = QString::number(30 * lineas) + QStringLiteral(",00");
-    d.subTotal = subtotal;
-    d.subTotal1 = subtotal;
-    d.iva1 = QStringLiteral("18,90");
-    d.iva2 = QStringLiteral("0,00");
-    d.total = QStringLiteral("108,90");
-    return d;
+    return FacturaDePrueba(lineas);
 }
 
 TextoImpreso t(int linea, int columna, const QString &texto, const QString &fuente = FuenteDraft12)
@@ -519,6 +492,15 @@ void TestImprimirComprobante::copiaEnPdf()
     // 12 characters per inch, and 17 for the category.
     QVERIFY(cerca(posicion.value(QStringLiteral("Contado")).width(), 7 * 72.0 / 12));
     QVERIFY(cerca(posicion.value(QStringLiteral("RESPONSABLE")).width(), 11 * 72.0 / 17));
+
+    // The page as a picture, for the README.
+    QProcess imagen;
+    imagen.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
+                                              QStringLiteral("72"), QStringLiteral("-singlefile"), pdf,
+                                              QDir(carpeta).filePath(QStringLiteral("factura-impresa"))});
+    QVERIFY(imagen.waitForFinished(60000));
+    QCOMPARE(imagen.exitCode(), 0);
+    QVERIFY(QFile::exists(QDir(carpeta).filePath(QStringLiteral("factura-impresa.png"))));
 }
 
 FACTURACION_TEST_MAIN(TestImprimirComprobante)

@@ -103,6 +103,11 @@ void TestPrinterDialogs::asignacion_data()
     QTest::newRow("cambiar con flechas y confirmar")
         << QByteArray("[ImpresorasFacturas]\r\nA=0\r\nB=1\r\n") << "cambia y confirma" << 0 << 1
         << QByteArray("[ImpresorasFacturas]\r\nA=1\r\nB=1\r\n");
+    // The text or graphic mode of each printer, below the assignment, stays as it was.
+    const QByteArray modos = "[ModoImpresoras]\r\nMatriz=Texto\r\n";
+    QTest::newRow("cambiar conserva el modo de las impresoras")
+        << QByteArray("[ImpresorasFacturas]\r\nA=0\r\nB=1\r\n" + modos) << "cambia y confirma" << 0 << 1
+        << QByteArray("[ImpresorasFacturas]\r\nA=1\r\nB=1\r\n" + modos);
     QTest::newRow("Abandona tras cambiar no toca el archivo")
         << QByteArray("[ImpresorasFacturas]\r\nA=0\r\nB=1\r\n") << "cambia y abandona" << 0 << 1
         << QByteArray("[ImpresorasFacturas]\r\nA=0\r\nB=1\r\n");

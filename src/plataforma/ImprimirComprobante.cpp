@@ -9,14 +9,29 @@
 #include <limits>
 #include <QCoreApplication>
 
+namespace {
+IniFile impresorasIni()
+{
+    return IniFile(Plataforma::rutaArchivoSistema(QStringLiteral("Impresoras.ini")));
+}
+} // namespace
+
 int ImpresoraDeLetra(int letra)
 {
-    const IniFile ini(Plataforma::rutaArchivoSistema(QStringLiteral("Impresoras.ini")));
+    const IniFile ini = impresorasIni();
     const qint64 indice = ini.readInteger(QStringLiteral("ImpresorasFacturas"),
                                           letra == 1 ? QStringLiteral("A") : QStringLiteral("B"), -1);
     if (indice < 0)
         return -1;
     return static_cast<int>(std::min<qint64>(indice, std::numeric_limits<int>::max()));
+}
+
+bool ImpresoraEnTexto(const QString &nombre)
+{
+    return impresorasIni()
+               .readString(QStringLiteral("ModoImpresoras"), nombre, QString())
+               .trimmed()
+               .compare(QLatin1String("Texto"), Qt::CaseInsensitive) == 0;
 }
 
 void ImprimirComprobante(const DatosImpresion &datos)

@@ -1,5 +1,7 @@
 #include "InstalledPrinters.h"
 
+#include "PrinterError.h"
+
 #include <QPrinterInfo>
 
 namespace {
@@ -27,6 +29,19 @@ QString InstalledPrinters::defaultName()
     if (fixed().names)
         return fixed().defaultName;
     return QPrinterInfo::defaultPrinterName();
+}
+
+QString InstalledPrinters::nameAt(int indice)
+{
+    if (indice < 0)
+        return defaultName();
+    const QStringList lista = names();
+    if (indice >= lista.size())
+        throw PrinterError(
+            QStringLiteral("No hay ninguna impresora en la posicion %1 de la lista de impresoras. "
+                           "Asigne las impresoras de nuevo con F10.")
+                .arg(indice));
+    return lista.at(indice);
 }
 
 void InstalledPrinters::setFixed(std::optional<QStringList> names, const QString &defaultName)

@@ -10,6 +10,9 @@ class InstalledPrinters
 public:
     static QStringList names();
     static QString defaultName();
+    // The name at a position of the list; any negative position is the default
+    // printer (empty when there is none). Throws PrinterError past the list's end.
+    static QString nameAt(int indice);
 
     // A fixed list instead of the system's; std::nullopt goes back to the system.
     static void setFixed(std::optional<QStringList> names, const QString &defaultName = QString());

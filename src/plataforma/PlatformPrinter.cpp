@@ -1,6 +1,6 @@
 #include "PlatformPrinter.h"
 
-#include "QtPrinter.h"
+#include "SystemPrinter.h"
 
 namespace {
 PlatformPrinter::Factory &fabricaActual()
@@ -14,7 +14,7 @@ std::unique_ptr<PlatformPrinter> PlatformPrinter::create()
 {
     if (fabricaActual())
         return fabricaActual()();
-    return std::make_unique<QtPrinter>();
+    return std::make_unique<SystemPrinter>();
 }
 
 void PlatformPrinter::setFactory(Factory fabrica)

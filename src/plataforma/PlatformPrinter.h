@@ -22,7 +22,8 @@ public:
     virtual void endDocument() = 0;
 
     using Factory = std::function<std::unique_ptr<PlatformPrinter>()>;
-    // A printer for one job: the system's, unless a factory was put in place.
+    // A printer for one job: the system's (painted or ESC/P text, as Impresoras.ini
+    // says for the printer selected), unless a factory was put in place.
     static std::unique_ptr<PlatformPrinter> create();
     // Tests send jobs elsewhere (a PDF file, a recorder); an empty factory goes back to the system's.
     static void setFactory(Factory fabrica);

@@ -50,17 +50,7 @@ QtPrinter::~QtPrinter()
 
 void QtPrinter::select(int indice)
 {
-    if (indice < 0) {
-        FNombre = InstalledPrinters::defaultName();
-    } else {
-        const QStringList nombres = InstalledPrinters::names();
-        if (indice >= nombres.size())
-            throw PrinterError(
-                QStringLiteral("No hay ninguna impresora en la posicion %1 de la lista de impresoras. "
-                               "Asigne las impresoras de nuevo con F10.")
-                    .arg(indice));
-        FNombre = nombres.at(indice);
-    }
+    FNombre = InstalledPrinters::nameAt(indice);
     FSeleccionada = true;
 }
 

@@ -1,0 +1,48 @@
+#include "SystemPrinter.h"
+
+#include "ImprimirComprobante.h"
+#include "InstalledPrinters.h"
+#include "QtPrinter.h"
+#include "RawPrinter.h"
+
+SystemPrinter::SystemPrinter() = default;
+
+SystemPrinter::~SystemPrinter() = default;
+
+void SystemPrinter::select(int indice)
+{
+    const QString nombre = InstalledPrinters::nameAt(indice);
+    if (!nombre.isEmpty() && ImpresoraEnTexto(nombre)) {
+        FImpresora = std::make_unique<RawPrinter>(nombre);
+    } else {
+        FImpresora = std::make_unique<QtPrinter>();
+        FImpresora->select(indice);
+    }
+}
+
+PlatformPrinter &SystemPrinter::elegida()
+{
+    if (!FImpresora)
+        select(-1);
+    return *FImpresora;
+}
+
+void SystemPrinter::beginDocument()
+{
+    elegida().beginDocument();
+}
+
+void SystemPrinter::setFont(const QString &nombre)
+{
+    elegida().setFont(nombre);
+}
+
+void SystemPrinter::drawText(int x, int y, const QString &texto)
+{
+    elegida().drawText(x, y, texto);
+}
+
+void SystemPrinter::endDocument()
+{
+    elegida().endDocument();
+}

@@ -1,0 +1,127 @@
+#include "FlujoEscP.h"
+
+#include <algorithm>
+#include <array>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr char ESC = '\x1b';
+constexpr char SI = '\x0f';  // condensed on
+constexpr char DC2 = '\x12'; // condensed off
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char FF = '\x0c';
+
+// One line of 1/6 inch in the print's units, and ESC $ counts 1/60 inch.
+constexpr int UnidadesPorLinea = 20;
+constexpr int UnidadesPorPasoHorizontal = 2;
+
+// Latin-1 U+00A0 to U+00FF in code page 850.
+constexpr std::array<unsigned char, 96> Pc850DesdeLatin1 = {
+    0xFF, 0xAD, 0xBD, 0x9C, 0xCF, 0xBE, 0xDD, 0xF5, 0xF9, 0xB8, 0xA6, 0xAE, 0xAA, 0xF0, 0xA9, 0xEE,
+    0xF8, 0xF1, 0xFD, 0xFC, 0xEF, 0xE6, 0xF4, 0xFA, 0xF7, 0xFB, 0xA7, 0xAF, 0xAC, 0xAB, 0xF3, 0xA8,
+    0xB7, 0xB5, 0xB6, 0xC7, 0x8E, 0x8F, 0x92, 0x80, 0xD4, 0x90, 0xD2, 0xD3, 0xDE, 0xD6, 0xD7, 0xD8,
+    0xD1, 0xA5, 0xE3, 0xE0, 0xE2, 0xE5, 0x99, 0x9E, 0x9D, 0xEB, 0xE9, 0xEA, 0x9A, 0xED, 0xE8, 0xE1,
+    0x85, 0xA0, 0x83, 0xC6, 0x84, 0x86, 0x91, 0x87, 0x8A, 0x82, 0x88, 0x89, 0x8D, 0xA1, 0x8C, 0x8B,
+    0xD0, 0xA4, 0x95, 0xA2, 0x93, 0xE4, 0x94, 0xF6, 0x9B, 0x97, 0xA3, 0x96, 0x81, 0xEC, 0xE7, 0x98,
+};
+
+void agregarComando(QByteArray &b, std::initializer_list<int> bytes)
+{
+    for (const int x : bytes)
+        b.append(static_cast<char>(x));
+}
+
+} // namespace
+
+FlujoEscP::FlujoEscP(int lineasPorHoja) : FLineasPorHoja(std::clamp(lineasPorHoja, 1, 127)) {}
+
+FlujoEscP::Paso FlujoEscP::pasoDeFuente(const QString &nombre)
+{
+    static const QRegularExpression paso(QStringLiteral("(\\d+)\\s*cpi"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto encontrado = paso.match(nombre);
+    const int cpi = encontrado.hasMatch() ? encontrado.captured(1).toInt() : 12;
+    if (cpi >= 15)
+        return Paso::Diecisiete;
+    return cpi == 10 ? Paso::Diez : Paso::Doce;
+}
+
+void FlujoEscP::fuente(const QString &nombre)
+{
+    FPaso = pasoDeFuente(nombre);
+}
+
+void FlujoEscP::texto(int x, int y, const QString &texto)
+{
+    if (texto.isEmpty())
+        return;
+    FTextos.push_back({std::max(x, 0), std::max(y, 0) / UnidadesPorLinea, FPaso, texto});
+}
+
+QByteArray FlujoEscP::codificar(const QString &texto)
+{
+    QByteArray b;
+    b.reserve(texto.size());
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F)
+            b.append(' ');
+        else if (u < 0x80)
+            b.append(static_cast<char>(u));
+        else if (u >= 0xA0 && u <= 0xFF)
+            b.append(static_cast<char>(Pc850DesdeLatin1[u - 0xA0]));
+        else
+            b.append('?');
+    }
+    return b;
+}
+
+QByteArray FlujoEscP::bytes() const
+{
+    QByteArray b;
+    agregarComando(b, {ESC, '@'});                     // reset
+    agregarComando(b, {ESC, '(', 't', 3, 0, 1, 3, 0}); // table 1 = PC850
+    agregarComando(b, {ESC, 't', 1});                  // use table 1
+    agregarComando(b, {ESC, 'R', 0});                  // USA set: plain ASCII below 0x80
+    agregarComando(b, {ESC, 'x', 0});                  // draft
+    agregarComando(b, {ESC, '2'});                     // 1/6 inch lines
+    agregarComando(b, {ESC, 'C', FLineasPorHoja});     // form length, in those lines
+    agregarComando(b, {ESC, 'M'});                     // 12 cpi
+
+    // The paper only goes forward: texts by line, in the order given within a line.
+    std::vector<Texto> textos = FTextos;
+    std::stable_sort(textos.begin(), textos.end(),
+                     [](const Texto &a, const Texto &c) { return a.linea < c.linea; });
+    int linea = 0;
+    Paso paso = Paso::Doce;
+    for (const Texto &t : textos) {
+        if (t.linea > linea) {
+            b.append(CR);
+            b.append(QByteArray(t.linea - linea, LF));
+            linea = t.linea;
+        }
+        if (t.paso != paso) {
+            switch (t.paso) {
+            case Paso::Doce:
+                agregarComando(b, {DC2, ESC, 'M'});
+                break;
+            case Paso::Diez:
+                agregarComando(b, {DC2, ESC, 'P'});
+                break;
+            case Paso::Diecisiete:
+                // Condensed 10 cpi is 17.1 cpi (condensed 12 cpi would be 20).
+                agregarComando(b, {ESC, 'P', SI});
+                break;
+            }
+            paso = t.paso;
+        }
+        const int posicion = t.x / UnidadesPorPasoHorizontal;
+        agregarComando(b, {ESC, '$', posicion & 0xFF, (posicion >> 8) & 0xFF});
+        b.append(codificar(t.texto));
+    }
+    b.append(CR);
+    b.append(FF);
+    return b;
+}

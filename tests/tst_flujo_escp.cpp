@@ -1,0 +1,206 @@
+// The ESC/P page of a dot-matrix printer: the printer's set-up, texts at their
+// absolute columns in both pitches, lines fed in order, the character table, and
+// the whole invoice form byte for byte.
+#include "Aplicacion.h"
+#include "DisposicionComprobante.h"
+#include "FacturaDePrueba.h"
+#include "FlujoEscP.h"
+#include "ImprimirComprobante.h"
+#include "PlatformPrinter.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Reset, PC850 in table 1 and selected, USA set, draft, 1/6 inch lines, a form of
+// 66 lines, 12 cpi.
+const QByteArray Preparacion("\x1b@"
+                             "\x1b(t\x03\x00\x01\x03\x00"
+                             "\x1bt\x01"
+                             "\x1bR\x00"
+                             "\x1bx\x00"
+                             "\x1b"
+                             "2"
+                             "\x1b"
+                             "C\x42"
+                             "\x1bM",
+                             26);
+
+// Keeps the page of every job that the print routine sends, as the raw printer builds it.
+class ImpresoraEnMemoria : public PlatformPrinter
+{
+public:
+    explicit ImpresoraEnMemoria(QList<QByteArray> &paginas) : m_paginas(paginas) {}
+    void select(int) override {}
+    void beginDocument() override { m_flujo = FlujoEscP(); }
+    void setFont(const QString &nombre) override { m_flujo.fuente(nombre); }
+    void drawText(int x, int y, const QString &texto) override { m_flujo.texto(x, y, texto); }
+    void endDocument() override { m_paginas << m_flujo.bytes(); }
+
+private:
+    QList<QByteArray> &m_paginas;
+    FlujoEscP m_flujo;
+};
+
+// A text as the printer puts it: its line, its position in 1/60 inch, its pitch.
+struct Impreso
+{
+    int linea = 0;
+    int posicion = 0;
+    bool condensado = false;
+    QByteArray texto;
+    friend bool operator==(const Impreso &, const Impreso &) = default;
+};
+
+// Follows the page as the printer does, for the commands the page may hold.
+QList<Impreso> leer(const QByteArray &b)
+{
+    QList<Impreso> impresos;
+    int linea = 0;
+    bool condensado = false;
+    const auto byte = [&b](qsizetype i) { return i < b.size() ? int(static_cast<unsigned char>(b[i])) : 0; };
+    for (qsizetype i = 0; i < b.size();) {
+        const int c = byte(i);
+        if (c == 0x1b) {
+            const int comando = byte(i + 1);
+            if (comando == '$') {
+                impresos.append({linea, byte(i + 2) + 256 * byte(i + 3), condensado, {}});
+                i += 4;
+            } else if (comando == '(') {
+                i += 5 + byte(i + 3) + 256 * byte(i + 4);
+            } else if (comando == 't' || comando == 'R' || comando == 'x' || comando == 'C') {
+                i += 3;
+            } else if (comando == '@' || comando == '2' || comando == 'M' || comando == 'P') {
+                i += 2;
+            } else {
+                qWarning("Unexpected command ESC %c", comando);
+                return {};
+            }
+            continue;
+        }
+        if (c == '\n')
+            ++linea;
+        else if (c == 0x0f)
+            condensado = true;
+        else if (c == 0x12)
+            condensado = false;
+        else if (c != '\r' && c != 0x0c && !impresos.isEmpty())
+            impresos.last().texto.append(static_cast<char>(c));
+        ++i;
+    }
+    return impresos;
+}
+
+} // namespace
+
+class TestFlujoEscP : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { PlatformPrinter::setFactory({}); }
+    void pagina_data();
+    void pagina();
+    void largoDelFormulario();
+    void facturaCompleta();
+};
+
+void TestFlujoEscP::pagina_data()
+{
+    // Each text as "x,y,font,text" in 1/120 inch; the bytes between the set-up and "CR FF".
+    QTest::addColumn<QStringList>("textos");
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::newRow("hoja vacia") << QStringList{} << QByteArray();
+    // Column 86 is 860/120 inch, 430/60: ESC $ 0xAE 0x01.
+    QTest::newRow("columna absoluta") << QStringList{QStringLiteral("860,0,Draft 12cpi,7")}
+                                      << QByteArray("\x1b$\xae\x01"
+                                                    "7");
+    QTest::newRow("lineas en orden, y en una linea el orden dado")
+        << QStringList{QStringLiteral("0,60,Draft 12cpi,C"), QStringLiteral("100,20,Draft 12cpi,B"),
+                       QStringLiteral("0,20,Draft 12cpi,A")}
+        << QByteArray("\r\n\x1b$2\x00"
+                      "B\x1b$\x00\x00"
+                      "A\r\n\n\x1b$\x00\x00"
+                      "C",
+                      20);
+    // The category in condensed at column 9, the CUIT back in 12 cpi at column 30.
+    QTest::newRow("17 cpi en su columna")
+        << QStringList{QStringLiteral("90,280,Draft 17cpi,RI"), QStringLiteral("300,280,Draft 12cpi,CUIT")}
+        << QByteArray("\r") + QByteArray(14, '\n') +
+               QByteArray("\x1bP\x0f\x1b$\x2d\x00"
+                          "RI\x12\x1bM\x1b$\x96\x00"
+                          "CUIT",
+                          20);
+    QTest::newRow("punto entre lineas")
+        << QStringList{QStringLiteral("0,39,Draft 12cpi,X")} << QByteArray("\r\n\x1b$\x00\x00X", 7);
+    QTest::newRow("texto vacio") << QStringList{QStringLiteral("0,20,Draft 12cpi,")} << QByteArray();
+    // PC850; a control character cannot reach the printer as a command.
+    QTest::newRow("tabla de caracteres")
+        << QStringList{QStringLiteral("0,0,Draft 12cpi,ñÑáéíóúÁÉÍÓÚüº°¿€\x1b@")}
+        << QByteArray("\x1b$\x00\x00"
+                      "\xa4\xa5\xa0\x82\xa1\xa2\xa3\xb5\x90\xd6\xe0\xe9\x81\xa7\xf8\xa8? @",
+                      23);
+}
+
+void TestFlujoEscP::pagina()
+{
+    QFETCH(QStringList, textos);
+    QFETCH(QByteArray, cuerpo);
+    FlujoEscP flujo;
+    for (const QString &t : textos) {
+        const QStringList partes = t.split(QLatin1Char(','));
+        flujo.fuente(partes.at(2));
+        flujo.texto(partes.at(0).toInt(), partes.at(1).toInt(), partes.mid(3).join(QLatin1Char(',')));
+    }
+    QCOMPARE(flujo.bytes().toHex(' '), QByteArray(Preparacion + cuerpo + "\r\x0c").toHex(' '));
+}
+
+void TestFlujoEscP::largoDelFormulario()
+{
+    QVERIFY(FlujoEscP(72).bytes().contains(QByteArray("\x1b"
+                                                      "2\x1b"
+                                                      "CH")));
+}
+
+// Through the print routine, two copies: the pages are alike and match the form kept
+// in tests/esperado byte for byte.
+void TestFlujoEscP::facturaCompleta()
+{
+    QList<QByteArray> paginas;
+    PlatformPrinter::setFactory([&paginas] { return std::make_unique<ImpresoraEnMemoria>(paginas); });
+    const DatosImpresion d = FacturaCompletaDePrueba();
+    ImprimirComprobante(d);
+    ImprimirComprobante(d);
+    QCOMPARE(paginas.size(), 2);
+    QCOMPARE(paginas.at(1), paginas.at(0));
+    const QByteArray &pagina = paginas.at(0);
+
+    // Read back as a printer would, every text of the layout is on its line, at its
+    // column, in its pitch and in the printer's table, and nothing else is printed.
+    const std::vector<TextoImpreso> textos = DisposicionComprobante(d);
+    const QList<Impreso> impresos = leer(pagina);
+    QCOMPARE(impresos.size(), qsizetype(textos.size()));
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+        const TextoImpreso &t = textos[i];
+        const Impreso esperado{t.linea, 5 * t.columna, t.fuente == FuenteDraft17,
+                               FlujoEscP::codificar(t.texto)};
+        QVERIFY2(impresos.contains(esperado), qPrintable(t.texto));
+    }
+    QVERIFY(pagina.endsWith("\r\x0c") && pagina.count('\x0c') == 1);
+
+    QFile esperado(QStringLiteral(FACTURACION_SOURCE_DIR "/tests/esperado/factura-completa.prn"));
+    const QByteArray bytesEsperados = esperado.open(QIODevice::ReadOnly) ? esperado.readAll() : QByteArray();
+    if (pagina != bytesEsperados) {
+        // Left next to the test program, to compare with cmp.
+        QFile obtenido(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("factura-completa.prn")));
+        if (obtenido.open(QIODevice::WriteOnly))
+            obtenido.write(pagina);
+        QFAIL(qPrintable(QStringLiteral("The page differs from the kept form; it was written to ") +
+                         obtenido.fileName()));
+    }
+}
+
+FACTURACION_TEST_MAIN(TestFlujoEscP)
+#include "tst_flujo_escp.moc"

@@ -1,0 +1,195 @@
+// Printing through a CUPS server that the test starts: a printer marked for text
+// gets the ESC/P page byte for byte, one job a copy; a graphic one gets one painted
+// job a copy; a raw queue that is gone or refuses jobs leaves the invoice stored
+// once and tells the operator why it was not printed.
+#include "Aplicacion.h"
+#include "ComprobanteDePrueba.h"
+#include "CupsDePrueba.h"
+#include "FacturaDePrueba.h"
+#include "ImprimirComprobante.h"
+#include "InstalledPrinters.h"
+#include "MessageBoxWatcher.h"
+#include "PlatformPrinter.h"
+#include "TestMain.h"
+
+namespace {
+
+const QString Grafica = QStringLiteral("GRAFICA");
+const QString Matriz = QStringLiteral("MATRIZ");
+
+// Letters A and B to the queues given, and MATRIZ marked for text unless told otherwise.
+bool asignar(const QString &carpeta, const QString &colaA, const QString &colaB, bool matrizEnTexto = true)
+{
+    const QStringList colas = InstalledPrinters::names();
+    QFile ini(QDir(carpeta).filePath(QStringLiteral("Impresoras.ini")));
+    if (!colas.contains(colaA) || !colas.contains(colaB) || !ini.open(QIODevice::WriteOnly))
+        return false;
+    const QString texto =
+        QStringLiteral("[ImpresorasFacturas]\r\nA=%1\r\nB=%2\r\n[ModoImpresoras]\r\n%3=%4\r\n")
+            .arg(colas.indexOf(colaA))
+            .arg(colas.indexOf(colaB))
+            .arg(Matriz, matrizEnTexto ? QStringLiteral("texto") : QStringLiteral("Grafico"));
+    return ini.write(texto.toUtf8()) > 0;
+}
+
+QByteArray formaEsperada()
+{
+    QFile f(QStringLiteral(FACTURACION_SOURCE_DIR "/tests/esperado/factura-completa.prn"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestImpresionCups : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void textoByteABytePorCopia();
+    void unTrabajoPorCopia_data();
+    void unTrabajoPorCopia();
+    void colaQueFalla_data();
+    void colaQueFalla();
+
+private:
+    // An invoice B 0001-00000042 typed, confirmed and offered for printing with "Confirma";
+    // the number the confirmation showed.
+    QString confirmarFactura()
+    {
+        TfFacturacion *v = m_prueba->mostrar();
+        LlenarComprobante(v);
+        ProponerNumero(v);
+        QString numero;
+        ConfirmarComprobante(v, numero);
+        return numero;
+    }
+    int cuenta(const QString &sql) const { return m_prueba->db.scalar(sql).toInt(); }
+
+    std::unique_ptr<CupsDePrueba> m_cups;
+    std::unique_ptr<VentanaDePrueba> m_prueba;
+};
+
+void TestImpresionCups::initTestCase()
+{
+    m_cups = std::make_unique<CupsDePrueba>();
+    QVERIFY2(m_cups->error().isEmpty(), qPrintable(m_cups->error()));
+}
+
+void TestImpresionCups::cleanupTestCase()
+{
+    m_cups.reset();
+}
+
+// Each test its own queues, so that the positions are known whatever the previous test removed.
+void TestImpresionCups::init()
+{
+    const QStringList colas = InstalledPrinters::names();
+    for (const QString &cola : {Grafica, Matriz})
+        if (colas.contains(cola))
+            QVERIFY(m_cups->quitarCola(cola));
+    QVERIFY(m_cups->agregarCola(Grafica));
+    QVERIFY(m_cups->agregarCola(Matriz));
+    QTRY_VERIFY_WITH_TIMEOUT(InstalledPrinters::names().contains(Matriz), 10000);
+    m_prueba = std::make_unique<VentanaDePrueba>();
+    QVERIFY(m_prueba->db.isValid());
+}
+
+void TestImpresionCups::cleanup()
+{
+    InstalledPrinters::setFixed(std::nullopt);
+    m_prueba.reset();
+}
+
+// The print routine on the system's printers, as the programs run it.
+void TestImpresionCups::textoByteABytePorCopia()
+{
+    QVERIFY(asignar(m_prueba->db.folder(), Matriz, Grafica));
+    const qsizetype antes = m_cups->trabajos().size();
+    const DatosImpresion d = FacturaCompletaDePrueba();
+    ImprimirComprobante(d);
+    ImprimirComprobante(d);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cups->trabajos().size(), antes + 2, 10000);
+    const QByteArray esperada = formaEsperada();
+    QVERIFY(!esperada.isEmpty());
+    const QList<QByteArray> trabajos = m_cups->trabajos().mid(antes);
+    for (const QByteArray &trabajo : trabajos)
+        QVERIFY2(trabajo == esperada, trabajo.left(200).toHex(' ').constData());
+}
+
+// An invoice confirmed in the window: two jobs on the queue of letter B, each one
+// page of text commands or of painted PDF.
+void TestImpresionCups::unTrabajoPorCopia_data()
+{
+    QTest::addColumn<bool>("enTexto");
+    QTest::addColumn<QByteArray>("comienzo");
+    QTest::newRow("texto") << true << QByteArray("\x1b@");
+    QTest::newRow("grafica") << false << QByteArray("%PDF");
+}
+
+void TestImpresionCups::unTrabajoPorCopia()
+{
+    QFETCH(bool, enTexto);
+    QFETCH(QByteArray, comienzo);
+    QVERIFY(asignar(m_prueba->db.folder(), Grafica, Matriz, enTexto));
+    MessageBoxWatcher cajas;
+    const qsizetype antes = m_cups->trabajos().size();
+    QCOMPARE(confirmarFactura(), QStringLiteral("B 0001-00000042"));
+    QVERIFY2(cajas.texts().isEmpty(), qPrintable(cajas.texts().join(QLatin1Char('|'))));
+    QTRY_COMPARE_WITH_TIMEOUT(m_cups->trabajos().size(), antes + 2, 10000);
+    const QList<QByteArray> trabajos = m_cups->trabajos().mid(antes);
+    for (const QByteArray &trabajo : trabajos) {
+        QVERIFY2(trabajo.startsWith(comienzo), trabajo.left(40).toHex(' ').constData());
+        if (enTexto)
+            QVERIFY(trabajo.contains("CLIENTE NUEVO") && trabajo.endsWith("\r\x0c"));
+    }
+}
+
+// The queue of letter B: removed (the list shifts, or it is gone only from CUPS) or
+// refusing jobs. The invoice is stored once, the window is cleared so it cannot be
+// stored again, and the message says the invoice is stored and why it did not print.
+void TestImpresionCups::colaQueFalla_data()
+{
+    QTest::addColumn<QString>("falla");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("quitada") << "quitada"
+                             << "No hay ninguna impresora en la posicion 1 de la lista de impresoras. "
+                                "Asigne las impresoras de nuevo con F10.";
+    QTest::newRow("quitada tras listarla") << "lista vieja"
+                                           << "La impresora MATRIZ no esta disponible.";
+    QTest::newRow("no acepta trabajos") << "rechaza"
+                                        << "La impresora MATRIZ no acepta trabajos.";
+}
+
+void TestImpresionCups::colaQueFalla()
+{
+    QFETCH(QString, falla);
+    QFETCH(QString, motivo);
+    QVERIFY(asignar(m_prueba->db.folder(), Grafica, Matriz));
+    QCOMPARE(InstalledPrinters::names().indexOf(Matriz), 1);
+    if (falla == QLatin1String("lista vieja"))
+        InstalledPrinters::setFixed(InstalledPrinters::names(), Grafica);
+    if (falla == QLatin1String("rechaza"))
+        QVERIFY(m_cups->rechazarTrabajos(Matriz));
+    else
+        QVERIFY(m_cups->quitarCola(Matriz));
+    MessageBoxWatcher cajas;
+    const qsizetype antes = m_cups->trabajos().size();
+    confirmarFactura();
+    TfFacturacion *v = m_prueba->ventana.get();
+    QTRY_COMPARE(
+        cajas.texts(),
+        QStringList{QStringLiteral("Factura B 0001-00000042 grabada. No se pudo imprimir: ") + motivo});
+    QCOMPARE(m_cups->trabajos().size(), antes);
+    QCOMPARE(cuenta(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '0001-00000042'")),
+             1);
+    QCOMPARE(cuenta(QStringLiteral("select count(*) from CUENTAS where RAZONSOCIAL = 'CLIENTE NUEVO'")), 1);
+    QCOMPARE(cuenta(QStringLiteral("select VALOR from CODIGOS where ID = 201")), 42);
+    QVERIFY(v->eRazonSocial->text().isEmpty());
+    QCOMPARE(v->LineasFac->Cells(1, 1), QString());
+}
+
+FACTURACION_TEST_MAIN(TestImpresionCups)
+#include "tst_impresion_cups.moc"
