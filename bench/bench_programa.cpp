@@ -8,6 +8,7 @@
 #include "DbError.h"
 #include "ErrorAnulacion.h"
 #include "ErrorGrabacion.h"
+#include "FormSet.h"
 #include "GrabadorComprobante.h"
 #include "Medicion.h"
 #include "NumeroEdit.h"
@@ -49,7 +50,7 @@ int listas(TmFacturacion &datos, int veces)
 // From the call that shows the customer search to its first paint.
 int busqueda(int veces)
 {
-    TBuscarCliente dialogo;
+    TBuscarCliente &dialogo = *BuscarCliente;
     for (int i = 0; i <= veces; ++i) {
         const double t = ahoraMs();
         dialogo.show();
@@ -199,6 +200,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(datos.MensajeError()));
         return 1;
     }
+    // The six dialogs, as the programs make them after the data module.
+    FormSet dialogos;
     try {
         if (figura == QLatin1String("listas"))
             return listas(datos, veces);
