@@ -31,6 +31,13 @@ inline void muestra(double valor, double cpu = -1)
     std::fflush(stdout);
 }
 
+// The rows a sample read, summed by bench_tabla on each side: both sides must
+// have read the same rows for their times to be compared.
+inline void filas(std::size_t n)
+{
+    std::printf("filas %zu\n", n);
+}
+
 // The i-th invoice number and customer the filters ask for: the same on both
 // sides, low enough to exist in the smallest data set.
 inline std::int64_t numeroFiltrado(int i)

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace desnudo;
 using medicion::ahoraMs;
@@ -78,18 +79,19 @@ struct LineasDeFactura
     }
 };
 
-// The first batch of an invoice list and the lines of its first invoice.
-void primeraPantalla(Sentencia &lista, LineasDeFactura &lineas, Filas &filas)
+// The first batch of an invoice list, the keys of its invoices, and the lines of the first.
+void primeraPantalla(Sentencia &lista, LineasDeFactura &lineas, Filas &filas,
+                     std::vector<std::int64_t> &claves)
 {
     filas.vaciar();
+    claves.clear();
     lista.abrir();
-    std::int64_t id = 0;
-    if (lista.siguiente()) {
-        id = lista.enteroDe(lista.columna("IDCUENTASMOVIMIENTOS"));
+    const int columna = lista.columna("IDCUENTASMOVIMIENTOS");
+    while (claves.size() < medicion::LoteLista && lista.siguiente()) {
+        claves.push_back(lista.enteroDe(columna));
         lista.copiar(filas);
-        lista.leer(filas, medicion::LoteLista - 1);
     }
-    lineas.leer(id);
+    lineas.leer(claves.empty() ? 0 : claves.front());
 }
 
 // Start-up: what the data module reads before the window shows, kept as a client would.
@@ -148,8 +150,10 @@ int listas(Conexion &base, int veces)
                 sentencia->cerrar();
                 filas->compactar();
             }
-            if (i > 0)
+            if (i > 0) {
                 muestra(static_cast<double>(heapEnUso() - antes) / (1024.0 * 1024.0));
+                medicion::filas(clientes.cantidad() + articulos.cantidad());
+            }
         }
     }
     return 0;
@@ -166,8 +170,10 @@ int busqueda(Conexion &base, int veces)
         qCliente.abrir();
         qCliente.leer(clientes);
         qCliente.cerrar();
-        if (i > 0)
+        if (i > 0) {
             muestra(ahoraMs() - t);
+            medicion::filas(clientes.cantidad());
+        }
     }
     return 0;
 }
@@ -181,34 +187,37 @@ int marquel(Conexion &base, const std::string &figura, int veces)
     Sentencia porCliente(base, tr, Facturas + " and CUENTASMOVIMIENTOS.IDCTA = ?");
     LineasDeFactura lineas(base, tr);
     Filas filas;
+    std::vector<std::int64_t> claves;
     if (figura == "abajo") {
-        primeraPantalla(plana, lineas, filas);
-        const int id = plana.columna("IDCUENTASMOVIMIENTOS");
+        // The rows of the first batch are in memory: a move reads the lines of the next one.
+        primeraPantalla(plana, lineas, filas, claves);
         for (int i = 0; i <= veces; ++i) {
             const double t = ahoraMs();
-            if (plana.siguiente()) {
-                plana.copiar(filas);
-                lineas.leer(plana.enteroDe(id));
-            }
-            if (i > 0)
+            if (static_cast<std::size_t>(i) + 1 < claves.size())
+                lineas.leer(claves[static_cast<std::size_t>(i) + 1]);
+            if (i > 0) {
                 muestra(ahoraMs() - t);
+                medicion::filas(lineas.filas.cantidad());
+            }
         }
         return 0;
     }
     for (int i = 0; i <= veces; ++i) {
         const double t = ahoraMs();
         if (figura == "primera") {
-            primeraPantalla(plana, lineas, filas);
+            primeraPantalla(plana, lineas, filas, claves);
         } else if (figura == "numero") {
             porNumero.texto(
                 0, medicion::numeroAlmacenado(medicion::SucursalFiltrada, medicion::numeroFiltrado(i)));
-            primeraPantalla(porNumero, lineas, filas);
+            primeraPantalla(porNumero, lineas, filas, claves);
         } else {
             porCliente.entero(0, medicion::clienteFiltrado(i));
-            primeraPantalla(porCliente, lineas, filas);
+            primeraPantalla(porCliente, lineas, filas, claves);
         }
-        if (i > 0)
+        if (i > 0) {
             muestra(ahoraMs() - t);
+            medicion::filas(filas.cantidad() + lineas.filas.cantidad());
+        }
     }
     return 0;
 }

@@ -41,8 +41,10 @@ int listas(TmFacturacion &datos, int veces)
         const std::size_t antes = mallinfo2().uordblks;
         datos.qCliente.open();
         datos.qStock.open();
-        if (i > 0)
+        if (i > 0) {
             muestra(static_cast<double>(mallinfo2().uordblks - antes) / (1024.0 * 1024.0));
+            medicion::filas(static_cast<std::size_t>(datos.qCliente.count() + datos.qStock.count()));
+        }
     }
     return 0;
 }
@@ -55,8 +57,10 @@ int busqueda(int veces)
         const double t = ahoraMs();
         dialogo.show();
         pintar();
-        if (i > 0)
+        if (i > 0) {
             muestra(ahoraMs() - t);
+            medicion::filas(static_cast<std::size_t>(mFacturacion->qCliente.count()));
+        }
         dialogo.hide();
         pintar();
     }
@@ -78,8 +82,10 @@ int marquel(const QString &figura, int veces)
             const double t = ahoraMs();
             QTest::keyClick(ventana.DBGrid1, Qt::Key_Down);
             pintar();
-            if (i > 0)
+            if (i > 0) {
                 muestra(ahoraMs() - t);
+                medicion::filas(static_cast<std::size_t>(mFacturacion->qMovFac.count()));
+            }
         }
         fFacturacion = nullptr;
         return 0;
@@ -98,8 +104,11 @@ int marquel(const QString &figura, int veces)
             ventana.FiltrarFacturas();
         }
         pintar();
-        if (i > 0)
+        if (i > 0) {
             muestra(ahoraMs() - t);
+            medicion::filas(
+                static_cast<std::size_t>(mFacturacion->qFacturacion.count() + mFacturacion->qMovFac.count()));
+        }
     }
     fFacturacion = nullptr;
     return 0;

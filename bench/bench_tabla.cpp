@@ -161,7 +161,18 @@ struct Fila
     std::string figura;
     std::string unidad;
     std::vector<double> programa, cliente;
+    // Rows read by each side, summed over its samples.
+    double filasPrograma = 0, filasCliente = 0;
+    bool mismasFilas() const { return filasPrograma == filasCliente; }
 };
+
+double suma(const std::vector<double> &v)
+{
+    double total = 0;
+    for (double x : v)
+        total += x;
+    return total;
+}
 
 class Tabla
 {
@@ -183,6 +194,7 @@ public:
                 const auto v = valores(s, "muestra", columna);
                 auto &destino = programa ? fila.programa : fila.cliente;
                 destino.insert(destino.end(), v.begin(), v.end());
+                (programa ? fila.filasPrograma : fila.filasCliente) += suma(valores(s, "filas"));
             }
         }
         m_filas.push_back(std::move(fila));
@@ -259,13 +271,20 @@ public:
             std::printf("| %s | %s | %s | %s |\n", f.figura.c_str(), celda(p, f.unidad.c_str()).c_str(),
                         celda(c, f.unidad.c_str()).c_str(), razon.c_str());
         }
+        for (const Fila &f : m_filas)
+            if (!f.mismasFilas())
+                std::printf(
+                    "\nNot the same work: for \"%s\" the programs read %.0f rows, the bare client %.0f.\n",
+                    f.figura.c_str(), f.filasPrograma, f.filasCliente);
         std::fflush(stdout);
     }
 
+    // Every figure measured on both sides, over the same rows.
     bool completa() const
     {
-        return std::all_of(m_filas.begin(), m_filas.end(),
-                           [](const Fila &f) { return !f.programa.empty() && !f.cliente.empty(); });
+        return std::all_of(m_filas.begin(), m_filas.end(), [](const Fila &f) {
+            return !f.programa.empty() && !f.cliente.empty() && f.mismasFilas();
+        });
     }
 
 private:
