@@ -42,6 +42,21 @@ void agregarDpb(std::string &dpb, char clave, const std::string &valor)
     dpb += valor;
 }
 
+// Described again into a larger area when the columns did not fit.
+template <class Describir> XSQLDA *describir(isc_stmt_handle &stmt, XSQLDA *sqlda, Describir describirEn)
+{
+    ISC_STATUS_ARRAY status;
+    for (;;) {
+        describirEn(status, &stmt, SQL_DIALECT_V6, sqlda);
+        comprobar(status, "describe");
+        if (sqlda->sqld <= sqlda->sqln)
+            return sqlda;
+        const int n = sqlda->sqld;
+        std::free(sqlda);
+        sqlda = nuevoSqlda(n);
+    }
+}
+
 int tipo(const XSQLVAR &v)
 {
     return v.sqltype & ~1;
@@ -132,25 +147,9 @@ Sentencia::Sentencia(Conexion &conexion, Transaccion &transaccion, const std::st
     m_salida = nuevoSqlda(20);
     isc_dsql_prepare(status, transaccion.handle(), &m_stmt, 0, sql.c_str(), SQL_DIALECT_V6, m_salida);
     comprobar(status, sql.c_str());
-    if (m_salida->sqld > m_salida->sqln) {
-        const int n = m_salida->sqld;
-        std::free(m_salida);
-        m_salida = nuevoSqlda(n);
-        isc_dsql_describe(status, &m_stmt, SQL_DIALECT_V6, m_salida);
-        comprobar(status, "describe");
-    }
+    m_salida = describir(m_stmt, m_salida, isc_dsql_describe);
     reservar(m_salida, m_bufSalida, m_indSalida);
-
-    m_entrada = nuevoSqlda(20);
-    isc_dsql_describe_bind(status, &m_stmt, SQL_DIALECT_V6, m_entrada);
-    comprobar(status, "describe bind");
-    if (m_entrada->sqld > m_entrada->sqln) {
-        const int n = m_entrada->sqld;
-        std::free(m_entrada);
-        m_entrada = nuevoSqlda(n);
-        isc_dsql_describe_bind(status, &m_stmt, SQL_DIALECT_V6, m_entrada);
-        comprobar(status, "describe bind");
-    }
+    m_entrada = describir(m_stmt, nuevoSqlda(20), isc_dsql_describe_bind);
     reservar(m_entrada, m_bufEntrada, m_indEntrada);
     m_textos.resize(static_cast<std::size_t>(m_entrada->sqld));
 
@@ -175,21 +174,13 @@ Sentencia::~Sentencia()
 
 void Sentencia::entero(int i, std::int64_t valor)
 {
-    XSQLVAR &v = m_entrada->sqlvar[i];
-    *v.sqlind = 0;
-    const double escalado = static_cast<double>(valor) * potencia10(-v.sqlscale);
-    switch (tipo(v)) {
+    switch (tipo(m_entrada->sqlvar[i])) {
     case SQL_SHORT:
-        *reinterpret_cast<short *>(v.sqldata) = static_cast<short>(std::lround(escalado));
-        break;
     case SQL_LONG:
-        *reinterpret_cast<ISC_LONG *>(v.sqldata) = static_cast<ISC_LONG>(std::llround(escalado));
-        break;
     case SQL_INT64:
-        *reinterpret_cast<ISC_INT64 *>(v.sqldata) = std::llround(escalado);
-        break;
     case SQL_DOUBLE:
-        *reinterpret_cast<double *>(v.sqldata) = static_cast<double>(valor);
+        // Keys and counters stay far below 2^53: exact as a double.
+        real(i, static_cast<double>(valor));
         break;
     default:
         texto(i, std::to_string(valor));

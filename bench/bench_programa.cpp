@@ -3,8 +3,8 @@
 //   bench_programa FIGURA CARPETA VECES
 // CARPETA holds Inicial.Ini (and Credenciales.ini for a server), as beside a program.
 #include "AnulacionFacturas.h"
+#include "ComprobanteDeMedicion.h"
 #include "DatasetGrid.h"
-#include "DatosComprobante.h"
 #include "DbError.h"
 #include "ErrorAnulacion.h"
 #include "ErrorGrabacion.h"
@@ -114,30 +114,6 @@ int marquel(const QString &figura, int veces)
     return 0;
 }
 
-DatosComprobante comprobante(qint64 numero, int lineas)
-{
-    DatosComprobante c;
-    c.idCuenta = 1;
-    c.razonSocial = QStringLiteral("CLIENTE DE MEDICION");
-    c.categoriaIVA = 1;
-    c.idVendedor = 1;
-    c.letra = Comprobante::LetraA;
-    c.sucursal = 1;
-    c.numero = numero;
-    c.fecha = QDate(2026, 4, 1);
-    c.subTotal = QStringLiteral("300,00");
-    c.descuento = QStringLiteral("0,00");
-    c.recargo = QStringLiteral("0,00");
-    c.iva1 = QStringLiteral("63,00");
-    c.iva2 = QStringLiteral("0,00");
-    c.total = QStringLiteral("363,00");
-    c.observacion1 = QStringLiteral("Medicion");
-    for (int i = 0; i < lineas; ++i)
-        c.lineas.push_back({QStringLiteral("    3"), QString::number(1 + i), QStringLiteral("TORNILLO 3/8"),
-                            QStringLiteral("     30,00"), QStringLiteral("1")});
-    return c;
-}
-
 qint64 siguiente(TmFacturacion &datos, int clave)
 {
     return datos.ValorCodigoEntero(clave).value_or(0) + 1;
@@ -146,7 +122,7 @@ qint64 siguiente(TmFacturacion &datos, int clave)
 qint64 grabarUno(TmFacturacion &datos, GrabadorComprobante &grabador, int lineas)
 {
     const ResultadoGrabacion r =
-        grabador.grabar(comprobante(siguiente(datos, medicion::ClaveContadorGrabar), lineas));
+        grabador.grabar(ComprobanteDeMedicion(siguiente(datos, medicion::ClaveContadorGrabar), lineas));
     if (!r.grabado)
         throw ErrorGrabacion(PasoGrabacion::NroFactura, r.mensaje);
     return r.idComprobante;
@@ -157,7 +133,7 @@ int grabar(TmFacturacion &datos, int veces, int lineas)
     GrabadorComprobante grabador(datos);
     for (int i = 0; i <= veces; ++i) {
         const qint64 numero = siguiente(datos, medicion::ClaveContadorGrabar);
-        const DatosComprobante c = comprobante(numero, lineas);
+        const DatosComprobante c = ComprobanteDeMedicion(numero, lineas);
         const double t = ahoraMs();
         const double cpu = medicion::cpuMs();
         if (!grabador.grabar(c).grabado)
