@@ -55,7 +55,7 @@ std::unique_ptr<Conexion> conectar(const std::string &carpeta)
     return std::make_unique<Conexion>(base, usuario, credenciales["Clave"]);
 }
 
-// Reads each statement's rows into its own packed buffer.
+// The one read-only, read-committed transaction of the standing reads.
 struct Lector
 {
     Conexion &base;
