@@ -66,7 +66,7 @@ int main(int argc, char **argv)
 
     // The annulment program's plain list of every invoice in force, fetched as browsed.
     Dataset &facturas = datos.qFacturacion;
-    facturas.setIncremental(true);
+    facturas.setIncremental(QStringLiteral("CUENTASMOVIMIENTOS.IDCUENTASMOVIMIENTOS"));
     facturas.setLines(
         {QStringLiteral("select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = "
                         "CUENTAS.IDCTA"),

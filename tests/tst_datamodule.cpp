@@ -28,8 +28,8 @@ private slots:
     void cargarLista();
     void procedimientosDanClavesNuevas();
     void rollbackNoDejaNada();
-    void errorAlLeerNoEsElFin_data();
     void errorAlLeerNoEsElFin();
+    void errorEnUnaPaginaNoEsElFin();
     void codigosU();
     void valoresDeCodigos();
     void clavesDe64Bits();
@@ -249,20 +249,11 @@ void TestDataModule::rollbackNoDejaNada()
 
 // A row locked for update that another station changed after this transaction began
 // fails while its rows are read: the failure reaches the caller instead of reading as
-// "no such row", in a whole list and in one read as it is browsed.
-void TestDataModule::errorAlLeerNoEsElFin_data()
-{
-    QTest::addColumn<bool>("incremental");
-    QTest::newRow("lista entera") << false;
-    QTest::newRow("lista que crece") << true;
-}
-
+// "no such row".
 void TestDataModule::errorAlLeerNoEsElFin()
 {
-    QFETCH(bool, incremental);
     Dataset contador(m_datos->Base, {QStringLiteral("select VALOR from CODIGOS"),
                                      QStringLiteral("where ID = 201"), QStringLiteral("with lock")});
-    contador.setIncremental(incremental);
     TransactionGuard transaccion(m_datos->Base);
     QCOMPARE(m_datos->ValorCodigoEntero(1), std::optional<qint64>(21)); // the snapshot is taken
     m_db->exec(QStringLiteral("update CODIGOS set VALOR = 50 where ID = 201"));
@@ -272,6 +263,19 @@ void TestDataModule::errorAlLeerNoEsElFin()
     } catch (const DbError &error) {
         QVERIFY2(error.isConflict(), qPrintable(error.message()));
     }
+}
+
+// A list read in pages that fails on a later page says so; it does not end there.
+void TestDataModule::errorEnUnaPaginaNoEsElFin()
+{
+    Dataset lista(m_datos->Base,
+                  {QStringLiteral("select ID, 1 / (ID - 201) as X from CODIGOS where ID > 0")});
+    lista.setIncremental(QStringLiteral("ID"), 2);
+    lista.open(); // 1, 2
+    QCOMPARE(lista.count(), 2);
+    lista.next();
+    QVERIFY_THROWS_EXCEPTION(DbError, lista.next()); // 101, 201
+    QCOMPARE(lista.count(), 2);
 }
 
 void TestDataModule::codigosU()
@@ -394,22 +398,36 @@ void TestDataModule::monitorNoEscribeValores()
 
 void TestDataModule::listaIncremental()
 {
-    Dataset lista(m_datos->Base, {QStringLiteral("select * from CUENTAS where TIPO >= 2 order by IDCTA")},
+    Dataset lista(m_datos->Base, {QStringLiteral("select * from CUENTAS where TIPO >= 2")},
                   {QStringLiteral("IDCTA")});
-    lista.setIncremental(true, 3);
+    lista.setIncremental(QStringLiteral("IDCTA"), 3);
     QSignalSpy agregadas(&lista, &Dataset::appended);
+    // Transactions of the program's connection, seen from another one.
+    const auto transaccionesDelPrograma = [this] {
+        return m_db
+            ->scalar(QStringLiteral("select count(*) from MON$TRANSACTIONS where MON$ATTACHMENT_ID <> "
+                                    "CURRENT_CONNECTION"))
+            .toInt();
+    };
     lista.open();
     QCOMPARE(lista.count(), 3);
     QVERIFY(lista.canFetchMore());
-    for (int i = 0; i < 6; ++i)
+    // Browsing a page holds nothing open: old record versions are not kept for it.
+    QCOMPARE(transaccionesDelPrograma(), 0);
+    for (int i = 0; i < 4; ++i)
         lista.next();
-    QCOMPARE(lista.field(QStringLiteral("IDCTA")).toLongLong(), 8);
-    QVERIFY(!lista.eof());
-    lista.next();
-    QVERIFY(lista.eof());
-    QCOMPARE(lista.count(), 7);
+    QCOMPARE(lista.count(), 6);
+    QCOMPARE(transaccionesDelPrograma(), 0);
+    // Rows stored meanwhile by another station come in the later pages, in key order.
+    m_db->exec(QStringLiteral("insert into CUENTAS (IDCTA, CUIT, DOMICILIO, RAZONSOCIAL, TIPO, IVA, "
+                              "COMUNICACIONES, DESCUENTO, SALDO, IDVENDEDOR) values (90, '20-1', 0, "
+                              "'NUEVA', 2, 1, 0, 0, 0, 1)"));
+    QList<qint64> claves;
+    for (lista.first(); !lista.eof(); lista.next())
+        claves << lista.field(QStringLiteral("IDCTA")).toLongLong();
+    QCOMPARE(claves, (QList<qint64>{1, 2, 3, 4, 5, 6, 8, 90}));
     QVERIFY(!lista.canFetchMore());
-    QCOMPARE(agregadas.count(), 3);
+    QCOMPARE(agregadas.count(), 2);
 
     // A save's transaction commits while a list is open and being browsed.
     lista.open();
@@ -426,7 +444,7 @@ void TestDataModule::listaIncremental()
     lista.open();
     QVERIFY(lista.locate(QString()));
     lista.setOrder(QStringLiteral("RAZONSOCIAL"));
-    QCOMPARE(lista.count(), 7);
+    QCOMPARE(lista.count(), 8);
     QCOMPARE(lista.field(QStringLiteral("RAZONSOCIAL")).toString(), QStringLiteral("ALMACEN EL SOL"));
 }
 

@@ -129,7 +129,7 @@ void TfFacturacion::LimpiarAnulacion()
         Dataset &facturas = mFacturacion->qFacturacion;
         if (DBGrid1->dataset() != &facturas) {
             // The list of every invoice in force is long: its rows come as it is browsed.
-            facturas.setIncremental(true);
+            facturas.setIncremental(QStringLiteral("CUENTASMOVIMIENTOS.IDCUENTASMOVIMIENTOS"));
             DBGrid1->setDataset(&facturas);
             DBGrid2->setDataset(&mFacturacion->qMovFac);
             connect(&facturas, &Dataset::positionChanged, this, &TfFacturacion::DSFacturasDataChange);

@@ -4,6 +4,7 @@
 #include "DbError.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -74,19 +75,28 @@ void checkFetched(Connection &connection, const QSqlQuery &query)
 void Dataset::open()
 {
     close();
+    if (!m_keyColumn.isEmpty()) {
+        m_morePages = true;
+        m_lastKey.clear();
+        fetchMore();
+        return;
+    }
     const QString text = sql();
     QSqlQuery query = prepared(m_connection, text, m_params);
     run(m_connection, query, text);
-    if (m_incremental)
-        startFetch(std::make_unique<QSqlQuery>(std::move(query)));
-    else
-        fetchAll(query);
+    fetchAll(query);
 }
 
-void Dataset::setIncremental(bool incremental, int batch)
+void Dataset::setIncremental(const QString &keyColumn, int batch)
 {
-    m_incremental = incremental;
+    m_keyColumn = keyColumn;
     m_batch = std::max(1, batch);
+}
+
+QString Dataset::pageSql() const
+{
+    return sql() +
+           QStringLiteral("\n and %1 > :ultimaClave\norder by %1\nrows %2").arg(m_keyColumn).arg(m_batch);
 }
 
 QStringList Dataset::checkedColumns(const QSqlQuery &query) const
@@ -102,46 +112,65 @@ QStringList Dataset::checkedColumns(const QSqlQuery &query) const
     return columns;
 }
 
-void Dataset::startFetch(std::unique_ptr<QSqlQuery> query)
-{
-    QStringList columns = checkedColumns(*query);
-    takeRows(std::move(columns), {});
-    m_pending = std::move(query);
-    fetchMore();
-    emit positionChanged(m_pos);
-}
-
 int Dataset::fetchMore()
 {
-    if (!m_pending)
+    if (!m_morePages)
         return 0;
-    const auto width = static_cast<int>(m_columns.size());
-    std::vector<QVariant> batch;
+    const QString text = pageSql();
+    auto params = m_params;
+    // Keys are positive: the first page starts below every key.
+    params.append({QStringLiteral("ultimaClave"),
+                   m_lastKey.isNull() ? QVariant(std::numeric_limits<qint64>::min()) : m_lastKey});
+    std::vector<QVariant> page;
+    QStringList columns;
     int rows = 0;
-    m_connection.bounded([&] {
-        while (rows < m_batch && m_pending->next()) {
-            for (int i = 0; i < width; ++i)
-                batch.push_back(m_pending->value(i));
-            ++rows;
-        }
-        return m_pending->lastError().type() == QSqlError::NoError;
-    });
-    if (rows < m_batch) {
-        const std::unique_ptr<QSqlQuery> ended = std::move(m_pending);
-        checkFetched(m_connection, *ended);
-        ended->finish();
+    {
+        // The page's statement and its transaction end here, whatever happens.
+        QSqlQuery query = prepared(m_connection, text, params);
+        run(m_connection, query, text);
+        columns = checkedColumns(query);
+        const auto width = static_cast<int>(columns.size());
+        m_connection.monitor().record(SqlMonitor::Event::Fetch, m_lines.value(0));
+        m_connection.bounded([&] {
+            while (query.next()) {
+                for (int i = 0; i < width; ++i)
+                    page.push_back(query.value(i));
+                ++rows;
+            }
+            return query.lastError().type() == QSqlError::NoError;
+        });
+        checkFetched(m_connection, query);
+    }
+    m_morePages = rows == m_batch;
+    if (!m_open) {
+        takeRows(std::move(columns), std::move(page));
+        m_lastKey = lastKey();
+        return rows;
     }
     if (rows == 0)
         return 0;
     const int first = count();
     emit aboutToAppend(first, first + rows - 1);
     m_otherOrders.clear();
-    m_values.insert(m_values.end(), std::make_move_iterator(batch.begin()),
-                    std::make_move_iterator(batch.end()));
+    m_values.insert(m_values.end(), std::make_move_iterator(page.begin()),
+                    std::make_move_iterator(page.end()));
     for (int row = first; row < first + rows; ++row)
         m_order.push_back(row);
+    m_lastKey = lastKey();
     emit appended();
     return rows;
+}
+
+QVariant Dataset::lastKey() const
+{
+    const QString name = m_keyColumn.section(QLatin1Char('.'), -1).toUpper();
+    const int column = columnIndex(name);
+    if (column < 0)
+        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_lines.value(0), name));
+    const auto width = static_cast<std::size_t>(m_columns.size());
+    if (m_values.empty())
+        return {};
+    return m_values[m_values.size() - width + static_cast<std::size_t>(column)];
 }
 
 void Dataset::fetchRest()
@@ -206,10 +235,10 @@ void Dataset::takeRows(QStringList columns, std::vector<QVariant> values)
 
 void Dataset::close()
 {
-    if (!m_open && m_values.empty() && !m_pending)
+    m_morePages = false;
+    if (!m_open && m_values.empty())
         return;
     emit aboutToReset();
-    m_pending.reset();
     m_open = false;
     m_values.clear();
     m_order.clear();

@@ -38,10 +38,16 @@ public:
     // Takes rows that come from elsewhere (tools, benchmarks) as if the statement had returned them.
     void assign(QStringList columns, std::vector<QVariant> rowMajorValues);
 
-    // Long lists (every invoice in force) fetch their rows in batches as they are
+    // Long lists (every invoice in force) fetch their rows in pages as they are
     // browsed instead of all at open. Ordering or locating fetches the rest first.
-    void setIncremental(bool incremental, int batch = 256);
-    bool canFetchMore() const { return m_pending != nullptr; }
+    // Each page is a statement of its own, ordered by a unique key and starting
+    // after the last key read, so that no cursor (and no transaction pinning old
+    // record versions for the whole database) stays open while the operator
+    // browses. The statement must have a where clause; keyColumn is the key as the
+    // statement names it (qualified where tables are joined). An empty key fetches
+    // everything at open.
+    void setIncremental(const QString &keyColumn, int batch = 256);
+    bool canFetchMore() const { return m_morePages; }
     // Fetches the next batch; returns how many rows came.
     int fetchMore();
     void fetchRest();
@@ -79,7 +85,9 @@ signals:
 private:
     QStringList checkedColumns(const class QSqlQuery &query) const;
     void fetchAll(class QSqlQuery &query);
-    void startFetch(std::unique_ptr<class QSqlQuery> query);
+    QString pageSql() const;
+    // Key of the last row fetched (in fetch order); null without rows.
+    QVariant lastKey() const;
     void takeRows(QStringList columns, std::vector<QVariant> values);
     void buildOrder();
     int rowAt(int position) const { return m_order[static_cast<std::size_t>(position)]; }
@@ -106,7 +114,8 @@ private:
     QHash<QString, Order> m_otherOrders;
     QString m_orderColumn;
     int m_pos = 0;
-    bool m_incremental = false;
+    QString m_keyColumn; // key of the pages; empty: every row at open
     int m_batch = 256;
-    std::unique_ptr<class QSqlQuery> m_pending; // open cursor of an incremental list
+    bool m_morePages = false;
+    QVariant m_lastKey;
 };
