@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,15 @@ namespace {
 
 const std::string Facturas = "select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = "
                              "CUENTAS.IDCTA and codigo = 0 and cancelada = 0";
+// The list's first page, as the annulment window reads it: in key order, after a key.
+std::string pagina(const std::string &lista)
+{
+    return lista +
+           " and CUENTASMOVIMIENTOS.IDCUENTASMOVIMIENTOS > ? order by "
+           "CUENTASMOVIMIENTOS.IDCUENTASMOVIMIENTOS "
+           "rows " +
+           std::to_string(medicion::LoteLista);
+}
 const std::string Lineas =
     "select ARTICULOSMOVIMIENTOS.*, coalesce(ARTICULOS.CODIGO, '999999') as CODIGO from "
     "ARTICULOSMOVIMIENTOS left join ARTICULOS on IDARTICULO = IDARTICULOS where IDCUENTASMOVIMIENTOS = ? "
@@ -79,12 +89,14 @@ struct LineasDeFactura
     }
 };
 
-// The first batch of an invoice list, the keys of its invoices, and the lines of the first.
-void primeraPantalla(Sentencia &lista, LineasDeFactura &lineas, Filas &filas,
+// The first page of an invoice list (its parameter `parametroClave` the key it starts
+// after), the keys of its invoices, and the lines of the first.
+void primeraPantalla(Sentencia &lista, int parametroClave, LineasDeFactura &lineas, Filas &filas,
                      std::vector<std::int64_t> &claves)
 {
     filas.vaciar();
     claves.clear();
+    lista.entero(parametroClave, std::numeric_limits<std::int64_t>::min());
     lista.abrir();
     const int columna = lista.columna("IDCUENTASMOVIMIENTOS");
     while (claves.size() < medicion::LoteLista && lista.siguiente()) {
@@ -182,15 +194,15 @@ int marquel(Conexion &base, const std::string &figura, int veces)
 {
     Lector lector(base);
     Transaccion &tr = lector.lectura;
-    Sentencia plana(base, tr, Facturas);
-    Sentencia porNumero(base, tr, Facturas + " and NUMERO = ?");
-    Sentencia porCliente(base, tr, Facturas + " and CUENTASMOVIMIENTOS.IDCTA = ?");
+    Sentencia plana(base, tr, pagina(Facturas));
+    Sentencia porNumero(base, tr, pagina(Facturas + " and NUMERO = ?"));
+    Sentencia porCliente(base, tr, pagina(Facturas + " and CUENTASMOVIMIENTOS.IDCTA = ?"));
     LineasDeFactura lineas(base, tr);
     Filas filas;
     std::vector<std::int64_t> claves;
     if (figura == "abajo") {
         // The rows of the first batch are in memory: a move reads the lines of the next one.
-        primeraPantalla(plana, lineas, filas, claves);
+        primeraPantalla(plana, 0, lineas, filas, claves);
         for (int i = 0; i <= veces; ++i) {
             const double t = ahoraMs();
             if (static_cast<std::size_t>(i) + 1 < claves.size())
@@ -205,14 +217,14 @@ int marquel(Conexion &base, const std::string &figura, int veces)
     for (int i = 0; i <= veces; ++i) {
         const double t = ahoraMs();
         if (figura == "primera") {
-            primeraPantalla(plana, lineas, filas, claves);
+            primeraPantalla(plana, 0, lineas, filas, claves);
         } else if (figura == "numero") {
             porNumero.texto(
                 0, medicion::numeroAlmacenado(medicion::SucursalFiltrada, medicion::numeroFiltrado(i)));
-            primeraPantalla(porNumero, lineas, filas, claves);
+            primeraPantalla(porNumero, 1, lineas, filas, claves);
         } else {
             porCliente.entero(0, medicion::clienteFiltrado(i));
-            primeraPantalla(porCliente, lineas, filas, claves);
+            primeraPantalla(porCliente, 1, lineas, filas, claves);
         }
         if (i > 0) {
             muestra(ahoraMs() - t);
