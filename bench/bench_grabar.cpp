@@ -1,7 +1,7 @@
 // Time to store a voucher of 10 lines on a fresh embedded database (forced writes
 // as created), for a chosen customer and for a new one.
 //   bench_grabar [N]        N vouchers of each kind, 200 by default
-#include "DatosComprobante.h"
+#include "ComprobanteDeMedicion.h"
 #include "EmbeddedEngine.h"
 #include "GrabadorComprobante.h"
 #include "TmFacturacion.h"
@@ -18,36 +18,6 @@
 #include <vector>
 
 namespace {
-
-DatosComprobante comprobante(bool clienteNuevo, qint64 numero)
-{
-    DatosComprobante c;
-    c.idCuenta = clienteNuevo ? 0 : 1;
-    c.razonSocial = QStringLiteral("CLIENTE DE MEDICION");
-    c.cuit = QStringLiteral("20-11111111-1");
-    c.telefono = QStringLiteral("223-5550000");
-    c.categoriaIVA = 1;
-    c.direccion = {QStringLiteral("Comercial"),    QStringLiteral("Colon"),
-                   QStringLiteral("100"),          QString(),
-                   QStringLiteral("7600"),         QStringLiteral("Mar del Plata"),
-                   QStringLiteral("Buenos Aires"), QStringLiteral("Argentina")};
-    c.idVendedor = 1;
-    c.letra = 1;
-    c.sucursal = 1;
-    c.numero = numero;
-    c.fecha = QDate(2026, 4, 1);
-    c.subTotal = QStringLiteral("300,00");
-    c.descuento = QStringLiteral("0,00");
-    c.recargo = QStringLiteral("0,00");
-    c.iva1 = QStringLiteral("63,00");
-    c.iva2 = QStringLiteral("0,00");
-    c.total = QStringLiteral("363,00");
-    c.observacion1 = QStringLiteral("Medicion");
-    for (int i = 0; i < 10; ++i)
-        c.lineas.push_back({QStringLiteral("    3"), QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"),
-                            QStringLiteral("     30,00"), QStringLiteral("1")});
-    return c;
-}
 
 void informar(const char *titulo, std::vector<double> ms)
 {
@@ -101,7 +71,7 @@ int main(int argc, char **argv)
     for (bool nuevo : {false, true}) {
         std::vector<double> tiempos;
         for (int i = 0; i < n; ++i) {
-            const DatosComprobante c = comprobante(nuevo, numero++);
+            const DatosComprobante c = ComprobanteDeMedicion(numero++, 10, nuevo);
             reloj.start();
             if (!grabador.grabar(c).grabado) {
                 std::fprintf(stderr, "number %lld taken\n", static_cast<long long>(c.numero));

@@ -3,6 +3,7 @@
 #include "Aplicacion.h"
 #include "EmbeddedEngine.h"
 #include "FormSet.h"
+#include "MedirArranque.h"
 #include "TerminationSignals.h"
 #include "TmFacturacion.h"
 #include "Utiles.h"
@@ -46,6 +47,7 @@ template <class VentanaPrincipal> int EjecutarPrograma(int argc, char **argv, Ve
         senal = true;
         ventanaPrincipal->close();
     });
+    MedirArranque(principal.get());
     principal->show();
     const int resultado = Aplicacion::exec();
     if (senal) {

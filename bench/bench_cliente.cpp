@@ -1,0 +1,431 @@
+// The bare client of the benchmarks: the same reads and writes as the programs,
+// done with the client library alone, statements prepared once. bench_tabla runs
+// it beside bench_programa and Vantero.
+//   bench_cliente FIGURA CARPETA VECES
+// CARPETA holds Inicial.Ini (Host, Base) and, for a server, Credenciales.ini.
+#include "ClienteFirebird.h"
+#include "Medicion.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace desnudo;
+using medicion::ahoraMs;
+using medicion::muestra;
+
+namespace {
+
+const std::string Facturas = "select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = "
+                             "CUENTAS.IDCTA and codigo = 0 and cancelada = 0";
+// The list's first page, as the annulment window reads it: in key order, after a key.
+std::string pagina(const std::string &lista)
+{
+    return lista +
+           " and CUENTASMOVIMIENTOS.IDCUENTASMOVIMIENTOS > ? order by "
+           "CUENTASMOVIMIENTOS.IDCUENTASMOVIMIENTOS "
+           "rows " +
+           std::to_string(medicion::LoteLista);
+}
+const std::string Lineas =
+    "select ARTICULOSMOVIMIENTOS.*, coalesce(ARTICULOS.CODIGO, '999999') as CODIGO from "
+    "ARTICULOSMOVIMIENTOS left join ARTICULOS on IDARTICULO = IDARTICULOS where IDCUENTASMOVIMIENTOS = ? "
+    "order by ARTICULOSMOVIMIENTOS.ID";
+const std::string Clientes = "select * from CUENTAS WHERE TIPO >= 2 order by RAZONSOCIAL";
+const std::string Articulos = "select * from ARTICULOS";
+
+std::map<std::string, std::string> leerIni(const std::string &archivo)
+{
+    std::map<std::string, std::string> valores;
+    std::ifstream entrada(archivo);
+    std::string linea;
+    while (std::getline(entrada, linea)) {
+        if (!linea.empty() && linea.back() == '\r')
+            linea.pop_back();
+        const auto igual = linea.find('=');
+        if (igual != std::string::npos)
+            valores[linea.substr(0, igual)] = linea.substr(igual + 1);
+    }
+    return valores;
+}
+
+std::unique_ptr<Conexion> conectar(const std::string &carpeta)
+{
+    auto inicial = leerIni(carpeta + "/Inicial.Ini");
+    auto credenciales = leerIni(carpeta + "/Credenciales.ini");
+    std::string base = inicial["Base"];
+    if (!inicial["Host"].empty())
+        base = inicial["Host"] + ":" + base;
+    const std::string usuario = credenciales.count("Usuario") ? credenciales["Usuario"] : "SYSDBA";
+    return std::make_unique<Conexion>(base, usuario, credenciales["Clave"]);
+}
+
+// The one read-only, read-committed transaction of the standing reads.
+struct Lector
+{
+    Conexion &base;
+    Transaccion lectura{base, Transaccion::Lectura};
+    Lector(Conexion &b) : base(b) { lectura.iniciar(); }
+};
+
+// The lines of one invoice, as the annulment window shows them under the list.
+struct LineasDeFactura
+{
+    Sentencia sentencia;
+    Filas filas;
+    LineasDeFactura(Conexion &base, Transaccion &tr) : sentencia(base, tr, Lineas) {}
+    void leer(std::int64_t id)
+    {
+        filas.vaciar();
+        sentencia.entero(0, id);
+        sentencia.abrir();
+        sentencia.leer(filas);
+        sentencia.cerrar();
+    }
+};
+
+// The first page of an invoice list (its parameter `parametroClave` the key it starts
+// after), the keys of its invoices, and the lines of the first.
+void primeraPantalla(Sentencia &lista, int parametroClave, LineasDeFactura &lineas, Filas &filas,
+                     std::vector<std::int64_t> &claves)
+{
+    filas.vaciar();
+    claves.clear();
+    lista.entero(parametroClave, std::numeric_limits<std::int64_t>::min());
+    lista.abrir();
+    const int columna = lista.columna("IDCUENTASMOVIMIENTOS");
+    while (claves.size() < medicion::LoteLista && lista.siguiente()) {
+        claves.push_back(lista.enteroDe(columna));
+        lista.copiar(filas);
+    }
+    lineas.leer(claves.empty() ? 0 : claves.front());
+}
+
+// Start-up: what the data module reads before the window shows, kept as a client would.
+int arranque(Conexion &base)
+{
+    Lector lector(base);
+    Transaccion &tr = lector.lectura;
+    Filas empresa, clientes, articulos, vendedores, vacias;
+    Sentencia qEmpresa(base, tr, "select * from EMPRESA where ID = 1");
+    Sentencia qCliente(base, tr, Clientes);
+    Sentencia qStock(base, tr, Articulos);
+    Sentencia qStockCodi(base, tr, "select * from ARTICULOS where codigo = ?");
+    Sentencia qCodigos(base, tr, "select * from CODIGOS where ID = ?");
+    Sentencia qDomicilio(base, tr, "select * from DIRECCIONES where IDDIRECCION = ?");
+    Sentencia qListas(base, tr, "select * from LISTAS where LISTA = ?");
+    Sentencia qVendedores(base, tr, "select * from VENDEDORES where IDVENDEDOR = ?");
+    Sentencia qVenBrowser(base, tr, "select * from VENDEDORES order by APELLIDO");
+    for (auto [sentencia, filas] : {std::pair{&qEmpresa, &empresa}, std::pair{&qCliente, &clientes},
+                                    std::pair{&qStock, &articulos}, std::pair{&qVenBrowser, &vendedores}}) {
+        sentencia->abrir();
+        sentencia->leer(*filas);
+        sentencia->cerrar();
+    }
+    for (Sentencia *vacia : {&qStockCodi, &qCodigos, &qDomicilio, &qListas, &qVendedores}) {
+        vacia->nulo(0);
+        vacia->abrir();
+        vacia->leer(vacias);
+        vacia->cerrar();
+    }
+    // The window's first showing: the company again and the two IVA rates.
+    qEmpresa.abrir();
+    qEmpresa.leer(empresa);
+    for (int id : {1, 2}) {
+        qCodigos.entero(0, id);
+        qCodigos.abrir();
+        qCodigos.leer(vacias);
+    }
+    std::printf("listo %.4f\n", ahoraMs());
+    std::fflush(stdout);
+    return 0;
+}
+
+int listas(Conexion &base, int veces)
+{
+    Lector lector(base);
+    Sentencia qCliente(base, lector.lectura, Clientes);
+    Sentencia qStock(base, lector.lectura, Articulos);
+    for (int i = 0; i <= veces; ++i) {
+        const std::size_t antes = heapEnUso();
+        {
+            Filas clientes, articulos;
+            for (auto [sentencia, filas] :
+                 {std::pair{&qCliente, &clientes}, std::pair{&qStock, &articulos}}) {
+                sentencia->abrir();
+                sentencia->leer(*filas);
+                sentencia->cerrar();
+                filas->compactar();
+            }
+            if (i > 0) {
+                muestra(static_cast<double>(heapEnUso() - antes) / (1024.0 * 1024.0));
+                medicion::filas(clientes.cantidad() + articulos.cantidad());
+            }
+        }
+    }
+    return 0;
+}
+
+int busqueda(Conexion &base, int veces)
+{
+    Lector lector(base);
+    Sentencia qCliente(base, lector.lectura, Clientes);
+    Filas clientes;
+    for (int i = 0; i <= veces; ++i) {
+        const double t = ahoraMs();
+        clientes.vaciar();
+        qCliente.abrir();
+        qCliente.leer(clientes);
+        qCliente.cerrar();
+        if (i > 0) {
+            muestra(ahoraMs() - t);
+            medicion::filas(clientes.cantidad());
+        }
+    }
+    return 0;
+}
+
+int marquel(Conexion &base, const std::string &figura, int veces)
+{
+    Lector lector(base);
+    Transaccion &tr = lector.lectura;
+    Sentencia plana(base, tr, pagina(Facturas));
+    Sentencia porNumero(base, tr, pagina(Facturas + " and NUMERO = ?"));
+    Sentencia porCliente(base, tr, pagina(Facturas + " and CUENTASMOVIMIENTOS.IDCTA = ?"));
+    LineasDeFactura lineas(base, tr);
+    Filas filas;
+    std::vector<std::int64_t> claves;
+    if (figura == "abajo") {
+        // The rows of the first batch are in memory: a move reads the lines of the next one.
+        primeraPantalla(plana, 0, lineas, filas, claves);
+        for (int i = 0; i <= veces; ++i) {
+            const double t = ahoraMs();
+            if (static_cast<std::size_t>(i) + 1 < claves.size())
+                lineas.leer(claves[static_cast<std::size_t>(i) + 1]);
+            if (i > 0) {
+                muestra(ahoraMs() - t);
+                medicion::filas(lineas.filas.cantidad());
+            }
+        }
+        return 0;
+    }
+    for (int i = 0; i <= veces; ++i) {
+        const double t = ahoraMs();
+        if (figura == "primera") {
+            primeraPantalla(plana, 0, lineas, filas, claves);
+        } else if (figura == "numero") {
+            porNumero.texto(
+                0, medicion::numeroAlmacenado(medicion::SucursalFiltrada, medicion::numeroFiltrado(i)));
+            primeraPantalla(porNumero, 1, lineas, filas, claves);
+        } else {
+            porCliente.entero(0, medicion::clienteFiltrado(i));
+            primeraPantalla(porCliente, 1, lineas, filas, claves);
+        }
+        if (i > 0) {
+            muestra(ahoraMs() - t);
+            medicion::filas(filas.cantidad() + lineas.filas.cantidad());
+        }
+    }
+    return 0;
+}
+
+// The store's statements, prepared once.
+struct Grabador
+{
+    Conexion &base;
+    Transaccion escritura{base, Transaccion::Escritura};
+    Transaccion lectura{base, Transaccion::Lectura};
+    std::unique_ptr<Sentencia> contador, valor, comprobante, codigo, linea;
+    std::int32_t hoy = dias(2026, 4, 1);
+
+    explicit Grabador(Conexion &b) : base(b)
+    {
+        escritura.iniciar();
+        lectura.iniciar();
+        contador =
+            std::make_unique<Sentencia>(base, escritura, "select VALOR from CODIGOS where ID = ? with lock");
+        valor = std::make_unique<Sentencia>(base, lectura, "select VALOR from CODIGOS where ID = ?");
+        comprobante = std::make_unique<Sentencia>(
+            base, escritura, "EXECUTE PROCEDURE CUENTASMOVIMIENTOS_INSERT(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        codigo = std::make_unique<Sentencia>(base, escritura, "EXECUTE PROCEDURE CODIGOS_U(?,?)");
+        linea = std::make_unique<Sentencia>(base, escritura,
+                                            "EXECUTE PROCEDURE ARTICULOSMOVIMIENTOS_IU(?,?,?,?,?,?,?)");
+        escritura.confirmar();
+    }
+
+    // The counter as it stands, read outside the measured work (the window proposes it).
+    std::int64_t siguienteNumero(int clave)
+    {
+        valor->entero(0, clave);
+        valor->abrir();
+        std::int64_t numero = valor->siguiente() ? valor->enteroDe(0) : 0;
+        valor->cerrar();
+        return numero + 1;
+    }
+
+    void reservar(int clave)
+    {
+        contador->entero(0, clave);
+        contador->abrir();
+        contador->siguiente();
+        contador->cerrar();
+    }
+
+    std::int64_t emitir(int clave, int sucursal, std::int64_t numero)
+    {
+        Sentencia &p = *comprobante;
+        p.entero(0, 0);
+        p.entero(1, 1);
+        p.texto(2, medicion::numeroAlmacenado(sucursal, numero));
+        p.fecha(3, hoy);
+        p.entero(4, 0);
+        p.real(5, 300);
+        p.real(6, 0);
+        p.real(7, 0);
+        p.real(8, 63);
+        p.real(9, 0);
+        p.real(10, 0);
+        p.real(11, 363);
+        p.entero(12, 0);
+        p.entero(13, 1);
+        p.texto(14, "Medicion|");
+        p.ejecutar();
+        const std::int64_t id = p.enteroDe(0);
+        codigo->entero(0, clave);
+        codigo->real(1, static_cast<double>(numero));
+        codigo->ejecutar();
+        return id;
+    }
+
+    // A voucher of letter A, branch 1, the given number of lines, in one transaction.
+    std::int64_t grabar(std::int64_t numero, int lineas)
+    {
+        escritura.iniciar();
+        reservar(medicion::ClaveContadorGrabar);
+        const std::int64_t id = emitir(medicion::ClaveContadorGrabar, 1, numero);
+        Sentencia &l = *linea;
+        for (int i = 0; i < lineas; ++i) {
+            l.entero(0, 0);
+            l.entero(1, 1 + i);
+            l.entero(2, id);
+            l.fecha(3, hoy);
+            l.entero(4, -3);
+            l.texto(5, "TORNILLO 3/8");
+            l.real(6, 30);
+            l.ejecutar();
+        }
+        escritura.confirmar();
+        return id;
+    }
+};
+
+int grabar(Conexion &base, int veces, int lineas)
+{
+    Grabador g(base);
+    for (int i = 0; i <= veces; ++i) {
+        const std::int64_t numero = g.siguienteNumero(medicion::ClaveContadorGrabar);
+        const double t = ahoraMs();
+        const double cpu = medicion::cpuMs();
+        g.grabar(numero, lineas);
+        if (i > 0)
+            muestra(ahoraMs() - t, medicion::cpuMs() - cpu);
+    }
+    return 0;
+}
+
+// Annuls an invoice of 24 lines and reissues it as A 0002-N, as the annulment does.
+int reemitir(Conexion &base, int veces)
+{
+    Grabador g(base);
+    Transaccion &tr = g.escritura;
+    tr.iniciar();
+    Sentencia estado(
+        base, tr,
+        "select CANCELADA, CODIGO from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = ? with lock");
+    Sentencia factura(
+        base, tr,
+        "select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = CUENTAS.IDCTA "
+        "and CUENTASMOVIMIENTOS.IDCUENTASMOVIMIENTOS = ?");
+    Sentencia vendedor(base, tr, "select * from VENDEDORES where IDVENDEDOR = ?");
+    Sentencia direccion(base, tr, "select * from DIRECCIONES where IDDIRECCION = ?");
+    Sentencia anular(base, tr, "update CUENTASMOVIMIENTOS set cancelada = ? where IDCUENTASMOVIMIENTOS = ?");
+    Sentencia mover(
+        base, tr, "update ARTICULOSMOVIMIENTOS set IDCUENTASMOVIMIENTOS = ? where IDCUENTASMOVIMIENTOS = ?");
+    LineasDeFactura lineas(base, tr);
+    tr.confirmar();
+    Filas filas;
+    for (int i = 0; i <= veces; ++i) {
+        const std::int64_t vieja = g.grabar(g.siguienteNumero(medicion::ClaveContadorGrabar), 24);
+        const std::int64_t numero = g.siguienteNumero(medicion::ClaveContadorReemitir);
+        const double t = ahoraMs();
+        tr.iniciar();
+        estado.entero(0, vieja);
+        estado.abrir();
+        if (!estado.siguiente() || estado.enteroDe(0) != 0)
+            throw ErrorBase("the invoice is not in force");
+        estado.cerrar();
+        g.reservar(medicion::ClaveContadorReemitir);
+        filas.vaciar();
+        factura.entero(0, vieja);
+        factura.abrir();
+        factura.leer(filas);
+        lineas.leer(vieja);
+        for (Sentencia *s : {&vendedor, &direccion}) {
+            s->entero(0, 1);
+            s->abrir();
+            s->leer(filas);
+            s->cerrar();
+        }
+        anular.entero(0, 11);
+        anular.entero(1, vieja);
+        anular.ejecutar();
+        const std::int64_t nueva =
+            g.emitir(medicion::ClaveContadorReemitir, medicion::SucursalReemitir, numero);
+        mover.entero(0, nueva);
+        mover.entero(1, vieja);
+        mover.ejecutar();
+        tr.confirmar();
+        if (i > 0)
+            muestra(ahoraMs() - t);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s FIGURA CARPETA [VECES]\n", argv[0]);
+        return 2;
+    }
+    const std::string figura = argv[1];
+    const int veces = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
+    try {
+        auto base = conectar(argv[2]);
+        if (figura == "arranque")
+            return arranque(*base);
+        if (figura == "listas")
+            return listas(*base, veces);
+        if (figura == "busqueda")
+            return busqueda(*base, veces);
+        if (figura == "primera" || figura == "numero" || figura == "cliente" || figura == "abajo")
+            return marquel(*base, figura, veces);
+        if (figura == "grabar")
+            return grabar(*base, veces, 10);
+        if (figura == "grabar24")
+            return grabar(*base, veces, 24);
+        if (figura == "reemitir")
+            return reemitir(*base, veces);
+        std::fprintf(stderr, "unknown figure %s\n", figura.c_str());
+        return 2;
+    } catch (const ErrorBase &error) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,216 @@
+// The programs' side of the benchmarks: the same work as bench_cliente, done by
+// the programs' own data module, windows and stores. bench_tabla runs both.
+//   bench_programa FIGURA CARPETA VECES
+// CARPETA holds Inicial.Ini (and Credenciales.ini for a server), as beside a program.
+#include "AnulacionFacturas.h"
+#include "ComprobanteDeMedicion.h"
+#include "DatasetGrid.h"
+#include "DbError.h"
+#include "ErrorAnulacion.h"
+#include "ErrorGrabacion.h"
+#include "FormSet.h"
+#include "GrabadorComprobante.h"
+#include "Medicion.h"
+#include "NumeroEdit.h"
+#include "TBuscarCliente.h"
+#include "TfFacturacion.h"
+#include "TmFacturacion.h"
+
+#include <cstdio>
+#include <malloc.h>
+#include <QApplication>
+#include <QLocale>
+#include <QTest>
+
+using medicion::ahoraMs;
+using medicion::muestra;
+
+namespace {
+
+void pintar()
+{
+    QApplication::processEvents();
+}
+
+int listas(TmFacturacion &datos, int veces)
+{
+    for (int i = 0; i <= veces; ++i) {
+        datos.qCliente.close();
+        datos.qStock.close();
+        malloc_trim(0);
+        const std::size_t antes = mallinfo2().uordblks;
+        datos.qCliente.open();
+        datos.qStock.open();
+        if (i > 0) {
+            muestra(static_cast<double>(mallinfo2().uordblks - antes) / (1024.0 * 1024.0));
+            medicion::filas(static_cast<std::size_t>(datos.qCliente.count() + datos.qStock.count()));
+        }
+    }
+    return 0;
+}
+
+// From the call that shows the customer search to its first paint.
+int busqueda(int veces)
+{
+    TBuscarCliente &dialogo = *BuscarCliente;
+    for (int i = 0; i <= veces; ++i) {
+        const double t = ahoraMs();
+        dialogo.show();
+        pintar();
+        if (i > 0) {
+            muestra(ahoraMs() - t);
+            medicion::filas(static_cast<std::size_t>(mFacturacion->qCliente.count()));
+        }
+        dialogo.hide();
+        pintar();
+    }
+    return 0;
+}
+
+// The annulment window: its first screen, the two filters, and the Down arrow in the list.
+int marquel(const QString &figura, int veces)
+{
+    TfFacturacion ventana;
+    fFacturacion = &ventana;
+    ventana.show();
+    pintar();
+    if (figura == QLatin1String("abajo")) {
+        ventana.LimpiarAnulacion();
+        ventana.DBGrid1->setFocus();
+        pintar();
+        for (int i = 0; i <= veces; ++i) {
+            const double t = ahoraMs();
+            QTest::keyClick(ventana.DBGrid1, Qt::Key_Down);
+            pintar();
+            if (i > 0) {
+                muestra(ahoraMs() - t);
+                medicion::filas(static_cast<std::size_t>(mFacturacion->qMovFac.count()));
+            }
+        }
+        fFacturacion = nullptr;
+        return 0;
+    }
+    for (int i = 0; i <= veces; ++i) {
+        double t = 0;
+        if (figura == QLatin1String("primera")) {
+            t = ahoraMs();
+            ventana.LimpiarAnulacion();
+        } else {
+            const bool porNumero = figura == QLatin1String("numero");
+            ventana.FIdCuenta = porNumero ? 0 : medicion::clienteFiltrado(i);
+            ventana.eSucursal->setValue(porNumero ? medicion::SucursalFiltrada : 0);
+            ventana.eNroFactura->setValue(porNumero ? static_cast<double>(medicion::numeroFiltrado(i)) : 0);
+            t = ahoraMs();
+            ventana.FiltrarFacturas();
+        }
+        pintar();
+        if (i > 0) {
+            muestra(ahoraMs() - t);
+            medicion::filas(
+                static_cast<std::size_t>(mFacturacion->qFacturacion.count() + mFacturacion->qMovFac.count()));
+        }
+    }
+    fFacturacion = nullptr;
+    return 0;
+}
+
+qint64 siguiente(TmFacturacion &datos, int clave)
+{
+    return datos.ValorCodigoEntero(clave).value_or(0) + 1;
+}
+
+qint64 grabarUno(TmFacturacion &datos, GrabadorComprobante &grabador, int lineas)
+{
+    const ResultadoGrabacion r =
+        grabador.grabar(ComprobanteDeMedicion(siguiente(datos, medicion::ClaveContadorGrabar), lineas));
+    if (!r.grabado)
+        throw ErrorGrabacion(PasoGrabacion::NroFactura, r.mensaje);
+    return r.idComprobante;
+}
+
+int grabar(TmFacturacion &datos, int veces, int lineas)
+{
+    GrabadorComprobante grabador(datos);
+    for (int i = 0; i <= veces; ++i) {
+        const qint64 numero = siguiente(datos, medicion::ClaveContadorGrabar);
+        const DatosComprobante c = ComprobanteDeMedicion(numero, lineas);
+        const double t = ahoraMs();
+        const double cpu = medicion::cpuMs();
+        if (!grabador.grabar(c).grabado)
+            throw ErrorGrabacion(PasoGrabacion::NroFactura, QStringLiteral("number taken"));
+        if (i > 0)
+            muestra(ahoraMs() - t, medicion::cpuMs() - cpu);
+    }
+    return 0;
+}
+
+int reemitir(TmFacturacion &datos, int veces)
+{
+    GrabadorComprobante grabador(datos);
+    AnulacionFacturas anulacion(datos);
+    for (int i = 0; i <= veces; ++i) {
+        PedidoAnulacion pedido;
+        pedido.idComprobante = grabarUno(datos, grabador, 24);
+        pedido.operacion = PedidoAnulacion::AnulacionYReemision;
+        pedido.letra = Comprobante::LetraA;
+        pedido.sucursal = medicion::SucursalReemitir;
+        pedido.numero = siguiente(datos, medicion::ClaveContadorReemitir);
+        const double t = ahoraMs();
+        if (!anulacion.Grabar(pedido))
+            throw ErrorAnulacion(PasoAnulacion::Anulacion, QStringLiteral("nothing reissued"));
+        if (i > 0)
+            muestra(ahoraMs() - t);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s FIGURA CARPETA [VECES]\n", argv[0]);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    const QString figura = QString::fromLocal8Bit(argv[1]);
+    const int veces = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
+
+    TmFacturacion datos;
+    mFacturacion = &datos;
+    datos.DataModuleCreate(QString::fromLocal8Bit(argv[2]));
+    if (!datos.MensajeError().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(datos.MensajeError()));
+        return 1;
+    }
+    // The six dialogs, as the programs make them after the data module.
+    FormSet dialogos;
+    try {
+        if (figura == QLatin1String("listas"))
+            return listas(datos, veces);
+        if (figura == QLatin1String("busqueda"))
+            return busqueda(veces);
+        if (figura == QLatin1String("primera") || figura == QLatin1String("numero") ||
+            figura == QLatin1String("cliente") || figura == QLatin1String("abajo"))
+            return marquel(figura, veces);
+        if (figura == QLatin1String("grabar"))
+            return grabar(datos, veces, 10);
+        if (figura == QLatin1String("grabar24"))
+            return grabar(datos, veces, 24);
+        if (figura == QLatin1String("reemitir"))
+            return reemitir(datos, veces);
+    } catch (const DbError &error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        return 1;
+    } catch (const ErrorGrabacion &error) {
+        std::fprintf(stderr, "store failed at step %d\n", static_cast<int>(error.paso()));
+        return 1;
+    } catch (const ErrorAnulacion &error) {
+        std::fprintf(stderr, "annulment failed at step %d\n", static_cast<int>(error.paso()));
+        return 1;
+    }
+    std::fprintf(stderr, "unknown figure %s\n", argv[1]);
+    return 2;
+}

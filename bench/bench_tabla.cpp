@@ -1,0 +1,341 @@
+// Runs every figure of the benchmark on the programs and on the bare client, in
+// alternating runs of the same invocation, and prints one table: medians with
+// their interquartile range and the ratio of the two. scripts/bench prepares the
+// folders and calls it.
+//   bench_tabla --bin DIR --vantero DIR --grande DIR --mediano DIR [--remota DIR]
+//               [--base-trabajo FDB] [--rondas R] [--veces N]
+//               [--etiquetas CLIENTES_MEDIANO,CLIENTES_GRANDE,COMPROBANTES_MEDIANO,COMPROBANTES_GRANDE]
+#include "Medicion.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct Salida
+{
+    std::vector<std::string> lineas;
+    long picoKiB = 0;
+    bool ok = false;
+};
+
+// Runs a program with its output on a pipe; its peak resident size from the kernel.
+Salida correr(const std::vector<std::string> &argumentos, double *inicio = nullptr)
+{
+    Salida salida;
+    int tubo[2];
+    if (pipe(tubo) != 0)
+        return salida;
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_adddup2(&acciones, tubo[1], 1);
+    posix_spawn_file_actions_addclose(&acciones, tubo[0]);
+    std::vector<char *> argv;
+    for (const std::string &a : argumentos)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (inicio)
+        *inicio = medicion::ahoraMs();
+    const int error = posix_spawn(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acciones);
+    close(tubo[1]);
+    if (error != 0) {
+        std::fprintf(stderr, "cannot run %s: %s\n", argv[0], std::strerror(error));
+        close(tubo[0]);
+        return salida;
+    }
+    std::string texto;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(tubo[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        texto.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(tubo[0]);
+    int estado = 0;
+    rusage uso{};
+    wait4(pid, &estado, 0, &uso);
+    salida.picoKiB = uso.ru_maxrss;
+    salida.ok = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    if (!salida.ok)
+        std::fprintf(stderr, "%s %s failed (status %d)\n", argv[0], argumentos.size() > 1 ? argv[1] : "",
+                     estado);
+    std::istringstream lector(texto);
+    for (std::string linea; std::getline(lector, linea);)
+        salida.lineas.push_back(linea);
+    return salida;
+}
+
+// The values after a word at the start of each line, the n-th of them.
+std::vector<double> valores(const Salida &salida, const std::string &palabra, int n = 0)
+{
+    std::vector<double> v;
+    for (const std::string &linea : salida.lineas) {
+        std::istringstream campos(linea);
+        std::string primera;
+        campos >> primera;
+        if (primera != palabra)
+            continue;
+        double x = 0;
+        for (int i = 0; i <= n && (campos >> x); ++i)
+            if (i == n)
+                v.push_back(x);
+    }
+    return v;
+}
+
+struct Resumen
+{
+    double mediana = 0, bajo = 0, alto = 0;
+    std::size_t n = 0;
+};
+
+Resumen resumir(std::vector<double> v)
+{
+    Resumen r;
+    r.n = v.size();
+    if (v.empty())
+        return r;
+    std::sort(v.begin(), v.end());
+    const auto cuantil = [&v](double q) {
+        const double pos = q * static_cast<double>(v.size() - 1);
+        const auto i = static_cast<std::size_t>(pos);
+        const double f = pos - static_cast<double>(i);
+        return i + 1 < v.size() ? v[i] * (1 - f) + v[i + 1] * f : v[i];
+    };
+    r.mediana = cuantil(0.5);
+    r.bajo = cuantil(0.25);
+    r.alto = cuantil(0.75);
+    return r;
+}
+
+std::string cifra(double x)
+{
+    char texto[32];
+    if (x >= 100)
+        std::snprintf(texto, sizeof texto, "%.0f", x);
+    else if (x >= 10)
+        std::snprintf(texto, sizeof texto, "%.1f", x);
+    else if (x >= 1)
+        std::snprintf(texto, sizeof texto, "%.2f", x);
+    else
+        std::snprintf(texto, sizeof texto, "%.3f", x);
+    return texto;
+}
+
+std::string celda(const Resumen &r, const char *unidad)
+{
+    if (r.n == 0)
+        return "–";
+    return cifra(r.mediana) + " " + unidad + " (" + cifra(r.bajo) + "–" + cifra(r.alto) + ")";
+}
+
+struct Opciones
+{
+    std::string bin, vantero, grande, mediano, remota, baseTrabajo;
+    int rondas = 4;
+    int veces = 10;
+    std::vector<std::string> etiquetas{"5k", "50k", "0.1M", "1M"};
+};
+
+struct Fila
+{
+    std::string figura;
+    std::string unidad;
+    std::vector<double> programa, cliente;
+    // Rows read by each side, summed over its samples.
+    double filasPrograma = 0, filasCliente = 0;
+    bool mismasFilas() const { return filasPrograma == filasCliente; }
+};
+
+double suma(const std::vector<double> &v)
+{
+    double total = 0;
+    for (double x : v)
+        total += x;
+    return total;
+}
+
+class Tabla
+{
+public:
+    explicit Tabla(Opciones o) : m_o(std::move(o)) {}
+
+    // One figure: the same work on both sides, alternating which goes first.
+    void medir(const std::string &figura, const std::string &trabajo, const std::string &carpeta,
+               int columna = 0, const char *unidad = "ms")
+    {
+        std::fprintf(stderr, "  %s\n", figura.c_str());
+        Fila fila{figura, unidad, {}, {}};
+        const std::string veces = std::to_string(m_o.veces);
+        for (int r = 0; r < m_o.rondas; ++r) {
+            for (int lado = 0; lado < 2; ++lado) {
+                const bool programa = (lado + r) % 2 == 0;
+                const std::string exe = m_o.bin + (programa ? "/bench_programa" : "/bench_cliente");
+                const Salida s = correr({exe, trabajo, carpeta, veces});
+                const auto v = valores(s, "muestra", columna);
+                auto &destino = programa ? fila.programa : fila.cliente;
+                destino.insert(destino.end(), v.begin(), v.end());
+                (programa ? fila.filasPrograma : fila.filasCliente) += suma(valores(s, "filas"));
+            }
+        }
+        m_filas.push_back(std::move(fila));
+    }
+
+    // Exec to the first paint of Vantero's window, and its peak resident size; the
+    // bare client reads what the data module reads at start-up.
+    void arranque()
+    {
+        std::fprintf(stderr, "  start-up\n");
+        Fila tiempo{"`Vantero` start-up (exec → window painted)", "ms", {}, {}};
+        Fila memoria{"`Vantero` start-up peak resident size", "MiB", {}, {}};
+        const int corridas = std::max(3, m_o.rondas * 2);
+        for (int r = 0; r < corridas; ++r) {
+            for (int lado = 0; lado < 2; ++lado) {
+                const bool programa = (lado + r) % 2 == 0;
+                double inicio = 0;
+                const Salida s = programa
+                                     ? correr({m_o.vantero + "/Vantero"}, &inicio)
+                                     : correr({m_o.bin + "/bench_cliente", "arranque", m_o.grande}, &inicio);
+                const auto fin = valores(s, programa ? "pintado" : "listo");
+                if (fin.empty())
+                    continue;
+                (programa ? tiempo.programa : tiempo.cliente).push_back(fin.front() - inicio);
+                (programa ? memoria.programa : memoria.cliente)
+                    .push_back(static_cast<double>(s.picoKiB) / 1024.0);
+            }
+        }
+        m_filas.push_back(std::move(tiempo));
+        m_filas.push_back(std::move(memoria));
+    }
+
+    void escrituraForzada(bool forzada)
+    {
+        if (m_o.baseTrabajo.empty())
+            return;
+        correr({"/usr/bin/env", "gfix", "-user", "SYSDBA", "-write", forzada ? "sync" : "async",
+                m_o.baseTrabajo});
+    }
+
+    void todo()
+    {
+        const auto &e = m_o.etiquetas;
+        arranque();
+        medir("memory of the two cached lists (vs raw values)", "listas", m_o.grande, 0, "MiB");
+        medir("customer search opens (" + e[0] + " customers)", "busqueda", m_o.mediano);
+        medir("customer search opens (" + e[1] + " customers)", "busqueda", m_o.grande);
+        medir("`Marquel` filter by number", "numero", m_o.grande);
+        medir("`Marquel` filter by customer", "cliente", m_o.grande);
+        medir("`Marquel` Down arrow (next invoice and its lines)", "abajo", m_o.grande);
+        medir("`Marquel` first screen (" + e[2] + " vouchers)", "primera", m_o.mediano);
+        medir("`Marquel` first screen (" + e[3] + " vouchers)", "primera", m_o.grande);
+        escrituraForzada(false);
+        medir("save of 10 lines, processor time (forced writes off)", "grabar", m_o.grande, 1);
+        escrituraForzada(true);
+        medir("save of 10 lines (forced writes on)", "grabar", m_o.grande);
+        medir("annul and reissue an invoice of 24 lines (forced writes on)", "reemitir", m_o.grande);
+        if (!m_o.remota.empty())
+            medir("save of 24 lines over a loopback server", "grabar24", m_o.remota);
+    }
+
+    void imprimir() const
+    {
+        std::printf("| figure | programs | bare client | ratio |\n|---|---|---|---|\n");
+        for (const Fila &f : m_filas) {
+            const Resumen p = resumir(f.programa);
+            const Resumen c = resumir(f.cliente);
+            std::string razon = "–";
+            if (p.n > 0 && c.n > 0 && c.mediana > 0) {
+                char texto[32];
+                std::snprintf(texto, sizeof texto, "%.2f", p.mediana / c.mediana);
+                razon = texto;
+            }
+            std::printf("| %s | %s | %s | %s |\n", f.figura.c_str(), celda(p, f.unidad.c_str()).c_str(),
+                        celda(c, f.unidad.c_str()).c_str(), razon.c_str());
+        }
+        for (const Fila &f : m_filas)
+            if (!f.mismasFilas())
+                std::printf(
+                    "\nNot the same work: for \"%s\" the programs read %.0f rows, the bare client %.0f.\n",
+                    f.figura.c_str(), f.filasPrograma, f.filasCliente);
+        std::fflush(stdout);
+    }
+
+    // Every figure measured on both sides, over the same rows.
+    bool completa() const
+    {
+        return std::all_of(m_filas.begin(), m_filas.end(), [](const Fila &f) {
+            return !f.programa.empty() && !f.cliente.empty() && f.mismasFilas();
+        });
+    }
+
+private:
+    Opciones m_o;
+    std::vector<Fila> m_filas;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Opciones o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string clave = argv[i], valor = argv[i + 1];
+        if (clave == "--bin")
+            o.bin = valor;
+        else if (clave == "--vantero")
+            o.vantero = valor;
+        else if (clave == "--grande")
+            o.grande = valor;
+        else if (clave == "--mediano")
+            o.mediano = valor;
+        else if (clave == "--remota")
+            o.remota = valor;
+        else if (clave == "--base-trabajo")
+            o.baseTrabajo = valor;
+        else if (clave == "--rondas")
+            o.rondas = std::max(1, std::atoi(valor.c_str()));
+        else if (clave == "--veces")
+            o.veces = std::max(1, std::atoi(valor.c_str()));
+        else if (clave == "--etiquetas") {
+            std::vector<std::string> e;
+            std::istringstream partes(valor);
+            for (std::string parte; std::getline(partes, parte, ',');)
+                e.push_back(parte);
+            if (e.size() == 4)
+                o.etiquetas = e;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", clave.c_str());
+            return 2;
+        }
+    }
+    if (o.bin.empty() || o.vantero.empty() || o.grande.empty() || o.mediano.empty()) {
+        std::fprintf(stderr, "usage: %s --bin DIR --vantero DIR --grande DIR --mediano DIR [...]\n", argv[0]);
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Vantero prints the clock at its first paint and ends.
+    setenv("FACTURACION_MEDIR_ARRANQUE", "1", 1);
+    Tabla tabla(o);
+    tabla.todo();
+    tabla.imprimir();
+    return tabla.completa() ? 0 : 1;
+}
