@@ -6,6 +6,7 @@
 void ConsultaFacturas::AbrirEn(Dataset &facturas) const
 {
     facturas.close();
+    facturas.setIncremental(clavePaginas);
     facturas.setLines(lineas);
     facturas.clearParams();
     for (const auto &[nombre, valor] : parametros)
@@ -13,9 +14,14 @@ void ConsultaFacturas::AbrirEn(Dataset &facturas) const
     facturas.open();
 }
 
+namespace {
+const QString ClaveDeLaLista = QStringLiteral("CUENTASMOVIMIENTOS.IDCUENTASMOVIMIENTOS");
+}
+
 ConsultaFacturas ConsultaFacturasPlana()
 {
     ConsultaFacturas consulta;
+    consulta.clavePaginas = ClaveDeLaLista;
     consulta.lineas
         << QStringLiteral(
                "select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = CUENTAS.IDCTA")
@@ -44,6 +50,8 @@ ConsultaFacturas ArmarConsultaFacturas(const FiltroFacturas &filtro)
         consulta.lineas << QStringLiteral(" and fecha >= :dfecha");
     else if (filtro.hasta)
         consulta.lineas << QStringLiteral(" and fecha <= :hfecha");
+    if ((filtro.sucursal == 0 || filtro.numero == 0) && filtro.idCuenta == 0)
+        consulta.clavePaginas = ClaveDeLaLista;
     if (filtro.desde)
         consulta.parametros.append({QStringLiteral("dfecha"), *filtro.desde});
     if (filtro.hasta)

@@ -27,6 +27,9 @@ struct ConsultaFacturas
 {
     QStringList lineas;
     QList<QPair<QString, QVariant>> parametros;
+    // Lists that may hold most invoices are read in pages by this key as they are
+    // browsed; those narrowed to a number or a customer come whole.
+    QString clavePaginas;
 
     // Closes the list, gives it these lines and parameters and opens it again. Throws DbError.
     void AbrirEn(Dataset &facturas) const;

@@ -128,8 +128,6 @@ void TfFacturacion::LimpiarAnulacion()
     Atrapar([this] {
         Dataset &facturas = mFacturacion->qFacturacion;
         if (DBGrid1->dataset() != &facturas) {
-            // The list of every invoice in force is long: its rows come as it is browsed.
-            facturas.setIncremental(QStringLiteral("CUENTASMOVIMIENTOS.IDCUENTASMOVIMIENTOS"));
             DBGrid1->setDataset(&facturas);
             DBGrid2->setDataset(&mFacturacion->qMovFac);
             connect(&facturas, &Dataset::positionChanged, this, &TfFacturacion::DSFacturasDataChange);
@@ -175,8 +173,13 @@ void TfFacturacion::DSFacturasDataChange()
 {
     Atrapar([] {
         Dataset &lineas = mFacturacion->qMovFac;
+        const qint64 clave = mFacturacion->qFacturacion.field(ClaveFactura).toLongLong();
+        // Opening a list moves its cursor and the window asks again: the lines of an
+        // invoice in force do not change while it is shown.
+        if (lineas.isOpen() && lineas.param(ClaveFactura) == QVariant(clave))
+            return;
         lineas.close();
-        lineas.setParam(ClaveFactura, mFacturacion->qFacturacion.field(ClaveFactura).toLongLong());
+        lineas.setParam(ClaveFactura, clave);
         lineas.open();
     });
 }

@@ -31,6 +31,14 @@ void Dataset::setParam(const QString &name, const QVariant &value)
     m_params.append({name, value});
 }
 
+QVariant Dataset::param(const QString &name) const
+{
+    for (const auto &param : m_params)
+        if (param.first == name)
+            return param.second;
+    return {};
+}
+
 void Dataset::clearParams()
 {
     m_params.clear();

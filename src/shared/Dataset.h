@@ -27,6 +27,8 @@ public:
     void setLines(QStringList lines);
 
     void setParam(const QString &name, const QVariant &value);
+    // The value set for a parameter; null when none was.
+    QVariant param(const QString &name) const;
     void clearParams();
 
     // Runs the statement and fetches every row; throws DbError.

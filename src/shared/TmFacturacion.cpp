@@ -81,7 +81,10 @@ TmFacturacion::TmFacturacion(QObject *parent)
           Base,
           lineas({"select ARTICULOSMOVIMIENTOS.*, coalesce(ARTICULOS.CODIGO, '999999') as CODIGO",
                   "from  ARTICULOSMOVIMIENTOS left join ARTICULOS on IDARTICULO =  IDARTICULOS",
-                  "where  IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS", "order by ARTICULOSMOVIMIENTOS.ID"}),
+                  "where  IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS",
+                  // "+ 0": the invoice's few lines are sorted; ordering by the bare key
+                  // makes the engine walk the key index of every line ever stored.
+                  "order by ARTICULOSMOVIMIENTOS.ID + 0"}),
           columnas(ColumnasMovFac)),
       qActu(Base, {}),
       cliente_I(
