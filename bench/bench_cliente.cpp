@@ -35,7 +35,7 @@ std::string pagina(const std::string &lista)
 const std::string Lineas =
     "select ARTICULOSMOVIMIENTOS.*, coalesce(ARTICULOS.CODIGO, '999999') as CODIGO from "
     "ARTICULOSMOVIMIENTOS left join ARTICULOS on IDARTICULO = IDARTICULOS where IDCUENTASMOVIMIENTOS = ? "
-    "order by ARTICULOSMOVIMIENTOS.ID";
+    "order by ARTICULOSMOVIMIENTOS.ID + 0";
 const std::string Clientes = "select * from CUENTAS WHERE TIPO >= 2 order by RAZONSOCIAL";
 const std::string Articulos = "select * from ARTICULOS";
 
@@ -91,15 +91,17 @@ struct LineasDeFactura
 
 // The first page of an invoice list (its parameter `parametroClave` the key it starts
 // after), the keys of its invoices, and the lines of the first.
+// parametroClave: the key parameter of a list read in pages; -1 for a list read whole.
 void primeraPantalla(Sentencia &lista, int parametroClave, LineasDeFactura &lineas, Filas &filas,
                      std::vector<std::int64_t> &claves)
 {
     filas.vaciar();
     claves.clear();
-    lista.entero(parametroClave, std::numeric_limits<std::int64_t>::min());
+    if (parametroClave >= 0)
+        lista.entero(parametroClave, std::numeric_limits<std::int64_t>::min());
     lista.abrir();
     const int columna = lista.columna("IDCUENTASMOVIMIENTOS");
-    while (claves.size() < medicion::LoteLista && lista.siguiente()) {
+    while ((parametroClave < 0 || claves.size() < medicion::LoteLista) && lista.siguiente()) {
         claves.push_back(lista.enteroDe(columna));
         lista.copiar(filas);
     }
@@ -195,8 +197,9 @@ int marquel(Conexion &base, const std::string &figura, int veces)
     Lector lector(base);
     Transaccion &tr = lector.lectura;
     Sentencia plana(base, tr, pagina(Facturas));
-    Sentencia porNumero(base, tr, pagina(Facturas + " and NUMERO = ?"));
-    Sentencia porCliente(base, tr, pagina(Facturas + " and CUENTASMOVIMIENTOS.IDCTA = ?"));
+    // Narrowed to a number or a customer, the list comes whole, as the window reads it.
+    Sentencia porNumero(base, tr, Facturas + " and NUMERO = ?");
+    Sentencia porCliente(base, tr, Facturas + " and CUENTASMOVIMIENTOS.IDCTA = ?");
     LineasDeFactura lineas(base, tr);
     Filas filas;
     std::vector<std::int64_t> claves;
@@ -221,10 +224,10 @@ int marquel(Conexion &base, const std::string &figura, int veces)
         } else if (figura == "numero") {
             porNumero.texto(
                 0, medicion::numeroAlmacenado(medicion::SucursalFiltrada, medicion::numeroFiltrado(i)));
-            primeraPantalla(porNumero, 1, lineas, filas, claves);
+            primeraPantalla(porNumero, -1, lineas, filas, claves);
         } else {
             porCliente.entero(0, medicion::clienteFiltrado(i));
-            primeraPantalla(porCliente, 1, lineas, filas, claves);
+            primeraPantalla(porCliente, -1, lineas, filas, claves);
         }
         if (i > 0) {
             muestra(ahoraMs() - t);

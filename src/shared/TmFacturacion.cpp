@@ -77,15 +77,14 @@ TmFacturacion::TmFacturacion(QObject *parent)
       qFacturacion(Base, {}, columnas(ColumnasFacturacion)),
       // Every line of the voucher: a free-text line (article 0) and a line whose article
       // was deleted have no article row and show the free-text code, as the print does.
-      qMovFac(
-          Base,
-          lineas({"select ARTICULOSMOVIMIENTOS.*, coalesce(ARTICULOS.CODIGO, '999999') as CODIGO",
-                  "from  ARTICULOSMOVIMIENTOS left join ARTICULOS on IDARTICULO =  IDARTICULOS",
-                  "where  IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS",
-                  // "+ 0": the invoice's few lines are sorted; ordering by the bare key
-                  // makes the engine walk the key index of every line ever stored.
-                  "order by ARTICULOSMOVIMIENTOS.ID + 0"}),
-          columnas(ColumnasMovFac)),
+      qMovFac(Base,
+              lineas({"select ARTICULOSMOVIMIENTOS.*, coalesce(ARTICULOS.CODIGO, '999999') as CODIGO",
+                      "from  ARTICULOSMOVIMIENTOS left join ARTICULOS on IDARTICULO =  IDARTICULOS",
+                      "where  IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS",
+                      // "+ 0": the invoice's few lines are sorted; ordering by the bare key
+                      // makes the engine walk the key index of every line ever stored.
+                      "order by ARTICULOSMOVIMIENTOS.ID + 0"}),
+              columnas(ColumnasMovFac)),
       qActu(Base, {}),
       cliente_I(
           Base, QStringLiteral("CUENTAS_INSERT"),
