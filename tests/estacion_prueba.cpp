@@ -11,7 +11,10 @@
 // standard output as "GRABADO <key> <number>" or "REEMITIDO <old key> <new key>
 // <number>" at once, then one line of figures.
 //
-//   estacion_prueba CARPETA COMPROBANTES SUCURSAL grabar|reemitir
+// PAUSA, when given, is the time in milliseconds the operator takes to type the next
+// voucher.
+//
+//   estacion_prueba CARPETA COMPROBANTES SUCURSAL grabar|reemitir [PAUSA]
 #include "AnulacionFacturas.h"
 #include "Comprobante.h"
 #include "Dataset.h"
@@ -296,11 +299,13 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     QTextStream salida(stdout);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 5 || (args[4] != QLatin1String("grabar") && args[4] != QLatin1String("reemitir"))) {
-        QTextStream(stderr) << "uso: estacion_prueba CARPETA COMPROBANTES SUCURSAL grabar|reemitir\n";
+    if (args.size() < 5 || args.size() > 6 ||
+        (args[4] != QLatin1String("grabar") && args[4] != QLatin1String("reemitir"))) {
+        QTextStream(stderr) << "uso: estacion_prueba CARPETA COMPROBANTES SUCURSAL grabar|reemitir [PAUSA]\n";
         return 2;
     }
     const int cantidad = args[2].toInt();
+    const unsigned long pausa = args.size() == 6 ? args[5].toULong() : 0;
     const bool reemite = args[4] == QLatin1String("reemitir");
 
     TmFacturacion datos;
@@ -315,6 +320,8 @@ int main(int argc, char **argv)
 
     Estacion estacion(datos, args[3].toLongLong(), salida);
     for (int i = 0; i < cantidad; ++i) {
+        if (pausa > 0 && i > 0)
+            QThread::msleep(pausa);
         if (reemite)
             estacion.Reemitir();
         else

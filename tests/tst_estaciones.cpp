@@ -59,6 +59,11 @@ private:
         bool conFallas = false;
         // Every wait of the others ends within the bound of a statement (5 s) and some margin.
         qint64 esperaPermitida = 8000;
+        // What an operator takes to type the next voucher. Far below a real operator's,
+        // so that the stations keep colliding, but not none: a station that never pauses
+        // wins every race for the counter, and a reissue, which takes longer, would be
+        // refused again and again on a fast machine.
+        int pausaMs = 20;
     };
     void jornada(const Jornada &j);
     void esperarComprobantes(int cuantos);
@@ -185,9 +190,10 @@ void TestEstaciones::jornada(const Jornada &j)
     for (int i = 0; i < j.guardadores + j.reemisores; ++i) {
         const bool reemite = i >= j.guardadores;
         auto proceso = std::make_unique<QProcess>();
-        proceso->start(estacion, {m_carpeta.path(), QString::number(reemite ? j.porReemisor : j.porGuardador),
-                                  QStringLiteral("1"),
-                                  reemite ? QStringLiteral("reemitir") : QStringLiteral("grabar")});
+        proceso->start(estacion,
+                       {m_carpeta.path(), QString::number(reemite ? j.porReemisor : j.porGuardador),
+                        QStringLiteral("1"), reemite ? QStringLiteral("reemitir") : QStringLiteral("grabar"),
+                        QString::number(j.pausaMs)});
         QVERIFY(proceso->waitForStarted(10000));
         procesos.push_back(std::move(proceso));
     }
@@ -347,21 +353,31 @@ void TestEstaciones::estacionDetenida()
     Jornada j(QStringLiteral("estacion detenida"), 3, 60, 1, 15);
     j.detenida = 0;
     j.conFallas = true;
+    // The others must still be typing while the station is stopped, however fast the
+    // machine is.
+    j.pausaMs = 80;
     j.durante = [this](const std::vector<std::unique_ptr<QProcess>> &procesos) {
         esperarComprobantes(20);
         const auto pid = static_cast<pid_t>(procesos[0]->processId());
-        // A transaction of that station that locked a row: its save holds the counter.
+        // A transaction of that station that locked a row and stored nothing yet: its
+        // save holds the counter and cannot have sent its commit (a commit sent just
+        // before the stop ends on the server however long it takes).
         const QString transaccionAbierta =
             QStringLiteral("select count(*) from MON$TRANSACTIONS t join MON$ATTACHMENTS a on "
                            "a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID join MON$RECORD_STATS r on "
                            "r.MON$STAT_ID = t.MON$STAT_ID where a.MON$REMOTE_PID = %1 and "
-                           "r.MON$RECORD_LOCKS > 0")
+                           "r.MON$RECORD_LOCKS > 0 and r.MON$RECORD_INSERTS = 0")
                 .arg(pid);
         // Stopped until it is caught holding the counter; bounded.
         bool atrapada = false;
         for (int vez = 0; vez < 500 && !atrapada; ++vez) {
             ::kill(pid, SIGSTOP);
             atrapada = escalar(transaccionAbierta).toInt() > 0;
+            // Nor a rollback: the transaction must still be there a moment later.
+            if (atrapada) {
+                QTest::qWait(300);
+                atrapada = escalar(transaccionAbierta).toInt() > 0;
+            }
             if (!atrapada) {
                 ::kill(pid, SIGCONT);
                 QTest::qWait(3);
