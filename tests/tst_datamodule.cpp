@@ -33,6 +33,8 @@ private slots:
     void codigosU();
     void valoresDeCodigos();
     void clavesDe64Bits();
+    void lecturasComoElControlador_data();
+    void lecturasComoElControlador();
     void localizaPorPrefijo();
     void ordenPorDetalle();
     void monitorNoEscribeValores();
@@ -303,6 +305,82 @@ void TestDataModule::valoresDeCodigos()
     QCOMPARE(m_datos->ValorCodigoEntero(2), std::optional<qint64>(12));
 }
 
+void TestDataModule::lecturasComoElControlador_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("valores");
+    const QVariantList ninguno;
+    for (const char *tabla : {"CUENTAS", "CUENTASMOVIMIENTOS", "ARTICULOSMOVIMIENTOS", "ARTICULOS",
+                              "VENDEDORES", "CODIGOS", "EMPRESA", "DIRECCIONES", "COMUNICACIONES"})
+        QTest::newRow(tabla) << QStringLiteral("select * from %1").arg(QLatin1String(tabla)) << ninguno;
+    QTest::newRow("tipos y nulos")
+        << QStringLiteral(
+               "select cast(-7 as smallint) S, cast(1.5 as double precision) D, cast('ab' as char(5)) "
+               "CH, cast(null as varchar(5)) NV, cast(null as numeric(18,2)) NN, cast(null as "
+               "integer) NI, cast(null as date) ND, cast(-12.345 as numeric(9,3)) N3, "
+               "cast(123456789012.34 as numeric(18,2)) N18, timestamp '2026-03-01 10:20:30.4' "
+               "TS, time '23:59:58' T, date '1858-11-17' DZ, count(*) N, 'ñandú' U from RDB$DATABASE")
+        << ninguno;
+    QTest::newRow("valores de cada tipo")
+        << QStringLiteral("select IDCUENTASMOVIMIENTOS, NUMERO, FECHA, IMPORTE from CUENTASMOVIMIENTOS where "
+                          "FECHA >= :desde and IMPORTE >= :importe and NUMERO <> :numero and "
+                          "IDCUENTASMOVIMIENTOS > :clave and IDCTA <> coalesce(:nulo, -1)")
+        << QVariantList{QDate(2000, 1, 1), 0.5, QStringLiteral("ñ"), qint64(0),
+                        QVariant(QMetaType::fromType<qlonglong>())};
+}
+
+// Reads outside a store's transaction go to the client directly; inside one, through
+// the Qt driver. Both give the windows the same values, of the same types.
+void TestDataModule::lecturasComoElControlador()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, valores);
+    const QStringList nombres{QStringLiteral("desde"), QStringLiteral("importe"), QStringLiteral("numero"),
+                              QStringLiteral("clave"), QStringLiteral("nulo")};
+    const auto leer = [&](bool enTransaccion) {
+        Dataset consulta(m_datos->Base, {sql});
+        for (int i = 0; i < valores.size(); ++i)
+            consulta.setParam(nombres[i], valores[i]);
+        std::unique_ptr<TransactionGuard> transaccion;
+        if (enTransaccion)
+            transaccion = std::make_unique<TransactionGuard>(m_datos->Base);
+        consulta.open();
+        QList<QVariantList> filas;
+        for (consulta.first(); !consulta.eof(); consulta.next()) {
+            QVariantList fila;
+            for (int c = 0; c < consulta.columns().size(); ++c)
+                fila << consulta.value(c);
+            filas << fila;
+        }
+        return std::make_pair(consulta.columns(), filas);
+    };
+    const auto directo = leer(false);
+    const auto controlador = leer(true);
+    QCOMPARE(directo.first, controlador.first);
+    QCOMPARE(directo.second.size(), controlador.second.size());
+    QVERIFY(!controlador.second.isEmpty());
+    for (int f = 0; f < directo.second.size(); ++f)
+        for (int c = 0; c < directo.first.size(); ++c) {
+            const QVariant &a = directo.second[f][c];
+            const QVariant &b = controlador.second[f][c];
+            const QString donde = QStringLiteral("%1 fila %2: %3 / %4")
+                                      .arg(directo.first[c])
+                                      .arg(f)
+                                      .arg(a.toString(), b.toString());
+            QVERIFY2(a.metaType() == b.metaType(),
+                     qPrintable(QStringLiteral("%1 %2 %3")
+                                    .arg(donde, QString::fromLatin1(a.metaType().name()),
+                                         QString::fromLatin1(b.metaType().name()))));
+            QVERIFY2(a.isNull() == b.isNull(), qPrintable(donde));
+            // The driver scales amounts by multiplying (18.900000000000002 for 18,90); the
+            // client class divides, which gives the nearest double. Both print the same.
+            if (a.metaType() == QMetaType::fromType<double>())
+                QVERIFY2(qFuzzyCompare(1.0 + a.toDouble(), 1.0 + b.toDouble()), qPrintable(donde));
+            else
+                QVERIFY2(a == b, qPrintable(donde));
+        }
+}
+
 void TestDataModule::clavesDe64Bits()
 {
     const qint64 grande = 3'000'000'000LL;
@@ -402,11 +480,13 @@ void TestDataModule::listaIncremental()
                   {QStringLiteral("IDCTA")});
     lista.setIncremental(QStringLiteral("IDCTA"), 3);
     QSignalSpy agregadas(&lista, &Dataset::appended);
-    // Transactions of the program's connection, seen from another one.
+    // Transactions of the program's connection, seen from another one, other than
+    // its reads (read-only, read-committed), which keep no record version.
     const auto transaccionesDelPrograma = [this] {
         return m_db
             ->scalar(QStringLiteral("select count(*) from MON$TRANSACTIONS where MON$ATTACHMENT_ID <> "
-                                    "CURRENT_CONNECTION"))
+                                    "CURRENT_CONNECTION and not (MON$READ_ONLY = 1 and "
+                                    "MON$ISOLATION_MODE in (2, 3))"))
             .toInt();
     };
     lista.open();
@@ -418,6 +498,18 @@ void TestDataModule::listaIncremental()
         lista.next();
     QCOMPARE(lista.count(), 6);
     QCOMPARE(transaccionesDelPrograma(), 0);
+    // Nor does the reads' transaction: the oldest snapshot moves past it as other
+    // stations commit.
+    const qint64 lectura =
+        m_db->scalar(QStringLiteral("select min(MON$TRANSACTION_ID) from MON$TRANSACTIONS where "
+                                    "MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
+            .toLongLong();
+    QVERIFY(lectura > 0);
+    for (int i = 0; i < 3; ++i)
+        m_db->exec(QStringLiteral("update CODIGOS set VALOR = VALOR where ID = 301"));
+    QVERIFY2(
+        m_db->scalar(QStringLiteral("select MON$OLDEST_SNAPSHOT from MON$DATABASE")).toLongLong() > lectura,
+        qPrintable(m_db->scalar(QStringLiteral("select MON$OLDEST_SNAPSHOT from MON$DATABASE")).toString()));
     // Rows stored meanwhile by another station come in the later pages, in key order.
     m_db->exec(QStringLiteral("insert into CUENTAS (IDCTA, CUIT, DOMICILIO, RAZONSOCIAL, TIPO, IVA, "
                               "COMUNICACIONES, DESCUENTO, SALDO, IDVENDEDOR) values (90, '20-1', 0, "

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "LostTransaction.h"
+#include "NativeStatement.h"
 #include "WaitBound.h"
 
 #include <ibase.h>
@@ -22,6 +23,7 @@ Connection::Connection()
 Connection::~Connection()
 {
     m_waitBound.reset();
+    endReads();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) {
@@ -55,10 +57,77 @@ void Connection::open(const QString &databaseName, const QString &user, const QS
         m_monitor.record(SqlMonitor::Event::Error, error.message());
         throw error;
     }
+    takeNativeHandle();
+}
+
+void Connection::takeNativeHandle()
+{
+    const QVariant handle = database().driver()->handle();
+    m_nativeDatabase =
+        handle.metaType() == QMetaType::fromType<isc_db_handle>() ? handle.value<isc_db_handle>() : 0;
+}
+
+isc_tr_handle *Connection::readTransaction()
+{
+    if (m_readTransaction)
+        return &m_readTransaction;
+    static const char parameters[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                      isc_tpb_rec_version, isc_tpb_nowait};
+    ISC_STATUS_ARRAY status{};
+    m_monitor.record(SqlMonitor::Event::Transaction, QStringLiteral("start reads"));
+    if (isc_start_transaction(status, &m_readTransaction, 1, &m_nativeDatabase,
+                              static_cast<unsigned short>(sizeof parameters), parameters) != 0) {
+        m_readTransaction = 0;
+        throw error(NativeStatement::errorFrom(status, QStringLiteral("Cannot start a transaction")));
+    }
+    return &m_readTransaction;
+}
+
+NativeStatement *Connection::readStatement(const QString &sql)
+{
+    if (!m_nativeDatabase || m_driverReads.contains(sql))
+        return nullptr;
+    if (auto found = m_readStatements.find(sql); found != m_readStatements.end())
+        return found->second.get();
+    const QString start = sql.trimmed().left(6);
+    if (start.compare(QLatin1String("select"), Qt::CaseInsensitive) != 0 ||
+        sql.contains(QLatin1String("with lock"), Qt::CaseInsensitive)) {
+        m_driverReads.insert(sql);
+        return nullptr;
+    }
+    isc_tr_handle *transaction = readTransaction();
+    m_monitor.record(SqlMonitor::Event::Prepare, sql);
+    std::unique_ptr<NativeStatement> statement;
+    try {
+        statement = std::make_unique<NativeStatement>(&m_nativeDatabase, transaction, sql);
+    } catch (const DbError &failure) {
+        throw error(failure);
+    }
+    if (!statement->supported()) {
+        m_driverReads.insert(sql);
+        return nullptr;
+    }
+    // Statements built at run time (filters) would pile up: a full cache starts again.
+    if (m_readStatements.size() >= 64)
+        m_readStatements.clear();
+    return m_readStatements.emplace(sql, std::move(statement)).first->second.get();
+}
+
+void Connection::endReads() noexcept
+{
+    m_readStatements.clear();
+    if (m_readTransaction) {
+        ISC_STATUS_ARRAY status{};
+        if (isc_commit_transaction(status, &m_readTransaction) != 0)
+            isc_rollback_transaction(status, &m_readTransaction);
+        m_readTransaction = 0;
+    }
 }
 
 void Connection::close()
 {
+    endReads();
+    m_nativeDatabase = 0;
     QSqlDatabase db = database();
     if (db.isOpen()) {
         if (m_inTransaction)
@@ -74,7 +143,11 @@ bool Connection::isOpen() const
 
 DbError Connection::error(const QSqlError &error, const QString &context)
 {
-    DbError failure = DbError::from(error, context);
+    return this->error(DbError::from(error, context));
+}
+
+DbError Connection::error(DbError failure)
+{
     // SQLCODE -902 on an attached connection: the attachment is gone (network error,
     // server shut down).
     if (failure.nativeCode() == -902 && !m_databaseName.isEmpty()) {
@@ -93,6 +166,8 @@ void Connection::ensureAttached()
 {
     if (!m_lost)
         return;
+    endReads();
+    m_nativeDatabase = 0;
     {
         QSqlDatabase db = database();
         db.close();
@@ -113,6 +188,7 @@ void Connection::ensureAttached()
                           failure.message(),
                       failure.nativeCode());
     }
+    takeNativeHandle();
     m_lost = false;
 }
 

@@ -5,10 +5,14 @@
 
 #include <chrono>
 #include <functional>
+#include <ibase.h>
 #include <memory>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <unordered_map>
 
+class NativeStatement;
 class WaitBound;
 
 // One database connection under a name of its own, with its statement monitor.
@@ -30,12 +34,23 @@ public:
     // connection (the server stopped, the network went away) is said in Spanish and
     // remembered: the next statement or transaction attaches anew first.
     DbError error(const QSqlError &error, const QString &context);
+    DbError error(DbError failure);
     // Attaches anew when the connection was lost; throws DbError when it cannot.
     void ensureAttached();
     void close();
     bool isOpen() const;
 
     bool inTransaction() const { return m_inTransaction; }
+
+    // A query of the standing reads (lists, searches, lookups outside a store's
+    // transaction), prepared once on this attachment and kept; null when it must go
+    // through the driver (a statement that is not a plain query, or columns the
+    // client class does not read). Throws DbError when it cannot be prepared.
+    NativeStatement *readStatement(const QString &sql);
+    // The transaction of those reads: read-only and read-committed, so that it sees
+    // what every station committed and holds back no record version; started on the
+    // first read and kept. Throws DbError.
+    isc_tr_handle *readTransaction();
 
     // How long one statement may wait for rows another transaction holds; 0: no bound.
     void setWaitLimit(std::chrono::milliseconds limit) { m_waitLimit = limit; }
@@ -51,6 +66,10 @@ public:
 private:
     // False when the connection was found lost (and nothing started); throws otherwise.
     bool startTransaction();
+    // Ends the standing reads before the driver lets go of the attachment, which it
+    // cannot do with a transaction still open.
+    void endReads() noexcept;
+    void takeNativeHandle();
     QString m_name;
     SqlMonitor m_monitor;
     bool m_inTransaction = false;
@@ -60,4 +79,8 @@ private:
     QString m_password;
     std::chrono::milliseconds m_waitLimit{5000};
     std::unique_ptr<WaitBound> m_waitBound;
+    isc_db_handle m_nativeDatabase = 0;
+    isc_tr_handle m_readTransaction = 0;
+    std::unordered_map<QString, std::unique_ptr<NativeStatement>> m_readStatements;
+    QSet<QString> m_driverReads;
 };

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "NativeStatement.h"
 
 #include <algorithm>
 #include <limits>
@@ -90,9 +91,45 @@ void Dataset::open()
         return;
     }
     const QString text = sql();
+    QStringList columns;
+    std::vector<QVariant> values;
+    if (readNative(text, m_params, columns, values)) {
+        takeRows(std::move(columns), std::move(values));
+        return;
+    }
     QSqlQuery query = prepared(m_connection, text, m_params);
     run(m_connection, query, text);
     fetchAll(query);
+}
+
+bool Dataset::readNative(const QString &text, const QList<QPair<QString, QVariant>> &params,
+                         QStringList &columns, std::vector<QVariant> &values)
+{
+    // A store's own reads see its uncommitted rows: they go with its transaction.
+    if (m_connection.inTransaction())
+        return false;
+    m_connection.ensureAttached();
+    NativeStatement *statement = m_connection.readStatement(text);
+    if (!statement)
+        return false;
+    columns = statement->columns();
+    checkDeclared(columns);
+    isc_tr_handle *transaction = m_connection.readTransaction();
+    DbError failure{QString()};
+    m_connection.monitor().record(SqlMonitor::Event::Execute, text);
+    const bool read = m_connection.bounded([&] {
+        if (!statement->execute(transaction, params, failure))
+            return false;
+        m_connection.monitor().record(SqlMonitor::Event::Fetch, m_lines.value(0));
+        bool ended = false;
+        while (statement->fetch(values, failure, ended)) {
+        }
+        statement->closeCursor();
+        return ended;
+    });
+    if (!read)
+        throw m_connection.error(failure);
+    return true;
 }
 
 void Dataset::setIncremental(const QString &keyColumn, int batch)
@@ -101,10 +138,12 @@ void Dataset::setIncremental(const QString &keyColumn, int batch)
     m_batch = std::max(1, batch);
 }
 
-QString Dataset::pageSql() const
+QString Dataset::pageSql(bool first) const
 {
-    return sql() +
-           QStringLiteral("\n and %1 > :ultimaClave\norder by %1\nrows %2").arg(m_keyColumn).arg(m_batch);
+    // The first page has no key to start after (and no value below every key that
+    // fits every key's type).
+    const QString after = first ? QString() : QStringLiteral("\n and %1 > :ultimaClave").arg(m_keyColumn);
+    return sql() + after + QStringLiteral("\norder by %1\nrows %2").arg(m_keyColumn).arg(m_batch);
 }
 
 QStringList Dataset::checkedColumns(const QSqlQuery &query) const
@@ -113,26 +152,33 @@ QStringList Dataset::checkedColumns(const QSqlQuery &query) const
     QStringList columns;
     for (int i = 0; i < record.count(); ++i)
         columns << record.fieldName(i).toUpper();
+    checkDeclared(columns);
+    return columns;
+}
+
+void Dataset::checkDeclared(const QStringList &columns) const
+{
     // A declared column the server does not return makes the list fail to open.
     for (const QString &declared : std::as_const(m_declared))
         if (!columns.contains(declared.toUpper()))
             throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_lines.value(0), declared));
-    return columns;
 }
 
 int Dataset::fetchMore()
 {
     if (!m_morePages)
         return 0;
-    const QString text = pageSql();
+    const QString text = pageSql(m_lastKey.isNull());
     auto params = m_params;
-    // Keys are positive: the first page starts below every key.
-    params.append({QStringLiteral("ultimaClave"),
-                   m_lastKey.isNull() ? QVariant(std::numeric_limits<qint64>::min()) : m_lastKey});
+    if (!m_lastKey.isNull())
+        params.append({QStringLiteral("ultimaClave"), m_lastKey});
     std::vector<QVariant> page;
     QStringList columns;
     int rows = 0;
-    {
+    if (readNative(text, params, columns, page)) {
+        rows =
+            columns.isEmpty() ? 0 : static_cast<int>(page.size() / static_cast<std::size_t>(columns.size()));
+    } else {
         // The page's statement and its transaction end here, whatever happens.
         QSqlQuery query = prepared(m_connection, text, params);
         run(m_connection, query, text);

@@ -86,8 +86,13 @@ signals:
 
 private:
     QStringList checkedColumns(const class QSqlQuery &query) const;
+    void checkDeclared(const QStringList &columns) const;
+    // Reads the statement through the connection's standing reads; false when it must
+    // go through the driver. Throws DbError.
+    bool readNative(const QString &text, const QList<QPair<QString, QVariant>> &params, QStringList &columns,
+                    std::vector<QVariant> &values);
     void fetchAll(class QSqlQuery &query);
-    QString pageSql() const;
+    QString pageSql(bool first) const;
     // Key of the last row fetched (in fetch order); null without rows.
     QVariant lastKey() const;
     void takeRows(QStringList columns, std::vector<QVariant> values);

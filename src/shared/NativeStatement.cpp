@@ -1,0 +1,395 @@
+#include "NativeStatement.h"
+
+#include "DbError.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+namespace {
+
+// The database counts days from 1858-11-17, Julian day 2400001.
+constexpr qint64 JulianDayOfDayZero = 2400001;
+
+XSQLDA *newArea(int columns)
+{
+    const int n = std::max(columns, 1);
+    auto *area = static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(n)));
+    area->version = SQLDA_VERSION1;
+    area->sqln = static_cast<ISC_SHORT>(n);
+    return area;
+}
+
+int baseType(const XSQLVAR &v)
+{
+    return v.sqltype & ~1;
+}
+
+// ":name" to "?" outside quoted texts and names, with the names in their order.
+QString positional(const QString &sql, QStringList &names)
+{
+    QString out;
+    out.reserve(sql.size());
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < sql.size() &&
+            (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_')))
+                ++end;
+            names << sql.mid(i + 1, end - i - 1);
+            out += QLatin1Char('?');
+            i = end - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool failed(const ISC_STATUS *status)
+{
+    return status[0] == 1 && status[1] != 0;
+}
+
+} // namespace
+
+DbError NativeStatement::errorFrom(const ISC_STATUS *status, const QString &context)
+{
+    QString text;
+    char buffer[512];
+    const ISC_STATUS *vector = status;
+    while (fb_interpret(buffer, sizeof buffer, &vector) > 0) {
+        if (!text.isEmpty())
+            text += QStringLiteral(" - ");
+        text += QString::fromUtf8(buffer);
+    }
+    if (text.trimmed().isEmpty())
+        text = context;
+    return DbError(text.trimmed(), static_cast<int>(isc_sqlcode(status)));
+}
+
+NativeStatement::NativeStatement(isc_db_handle *database, isc_tr_handle *transaction, const QString &sql)
+{
+    ISC_STATUS_ARRAY status{};
+    const QByteArray text = positional(sql, m_paramNames).toUtf8();
+    if (isc_dsql_allocate_statement(status, database, &m_statement) != 0)
+        throw errorFrom(status, QStringLiteral("Cannot prepare the statement"));
+    m_out = newArea(20);
+    if (isc_dsql_prepare(status, transaction, &m_statement, 0, text.constData(), SQL_DIALECT_V6, m_out) != 0) {
+        const DbError error = errorFrom(status, QStringLiteral("Cannot prepare the statement"));
+        ISC_STATUS_ARRAY ignored{};
+        isc_dsql_free_statement(ignored, &m_statement, DSQL_drop);
+        std::free(m_out);
+        throw error;
+    }
+    if (m_out->sqld > m_out->sqln) {
+        const int n = m_out->sqld;
+        std::free(m_out);
+        m_out = newArea(n);
+        isc_dsql_describe(status, &m_statement, SQL_DIALECT_V6, m_out);
+    }
+    m_in = newArea(20);
+    isc_dsql_describe_bind(status, &m_statement, SQL_DIALECT_V6, m_in);
+    if (!failed(status) && m_in->sqld > m_in->sqln) {
+        const int n = m_in->sqld;
+        std::free(m_in);
+        m_in = newArea(n);
+        isc_dsql_describe_bind(status, &m_statement, SQL_DIALECT_V6, m_in);
+    }
+    if (failed(status)) {
+        const DbError error = errorFrom(status, QStringLiteral("Cannot describe the statement"));
+        ISC_STATUS_ARRAY ignored{};
+        isc_dsql_free_statement(ignored, &m_statement, DSQL_drop);
+        std::free(m_in);
+        std::free(m_out);
+        throw error;
+    }
+
+    const auto outputs = static_cast<std::size_t>(m_out->sqld);
+    m_outBuffers.resize(outputs);
+    m_outNulls.assign(outputs, 0);
+    for (std::size_t i = 0; i < outputs; ++i) {
+        XSQLVAR &v = m_out->sqlvar[i];
+        switch (baseType(v)) {
+        case SQL_VARYING:
+        case SQL_TEXT:
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME:
+        case SQL_TIMESTAMP:
+        case SQL_BOOLEAN:
+            break;
+        default:
+            m_supported = false;
+        }
+        m_outBuffers[i].assign(std::max<std::size_t>(static_cast<std::size_t>(v.sqllen) + 2, 8), 0);
+        v.sqldata = m_outBuffers[i].data();
+        v.sqlind = &m_outNulls[i];
+        v.sqltype = static_cast<ISC_SHORT>(v.sqltype | 1);
+        m_columns << QString::fromUtf8(v.aliasname, v.aliasname_length).toUpper();
+    }
+
+    const auto inputs = static_cast<std::size_t>(m_in->sqld);
+    m_declaredIn.resize(inputs);
+    m_inBuffers.resize(inputs);
+    m_inNulls.assign(inputs, 0);
+    m_inTexts.resize(inputs);
+    for (std::size_t i = 0; i < inputs; ++i) {
+        XSQLVAR &v = m_in->sqlvar[i];
+        m_declaredIn[i] = {static_cast<ISC_SHORT>(v.sqltype | 1), v.sqllen, v.sqlscale, v.sqlsubtype};
+        m_inBuffers[i].assign(16, 0);
+        v.sqlind = &m_inNulls[i];
+    }
+    if (static_cast<std::size_t>(m_paramNames.size()) != inputs)
+        m_supported = false;
+}
+
+NativeStatement::~NativeStatement()
+{
+    ISC_STATUS_ARRAY status{};
+    if (m_statement)
+        isc_dsql_free_statement(status, &m_statement, DSQL_drop);
+    std::free(m_in);
+    std::free(m_out);
+}
+
+void NativeStatement::bind(int index, const QVariant &value)
+{
+    const auto i = static_cast<std::size_t>(index);
+    XSQLVAR &v = m_in->sqlvar[index];
+    const Declared &declared = m_declaredIn[i];
+    v.sqltype = declared.type;
+    v.sqllen = declared.length;
+    v.sqlscale = declared.scale;
+    v.sqlsubtype = declared.subtype;
+    v.sqldata = m_inBuffers[i].data();
+    if (value.isNull()) {
+        m_inNulls[i] = -1;
+        return;
+    }
+    m_inNulls[i] = 0;
+    const int declaredType = declared.type & ~1;
+    const bool integral = declaredType == SQL_SHORT || declaredType == SQL_LONG || declaredType == SQL_INT64;
+    const auto setInt64 = [&](qint64 number, ISC_SHORT scale) {
+        v.sqltype = SQL_INT64 | 1;
+        v.sqllen = sizeof(ISC_INT64);
+        v.sqlscale = scale;
+        std::memcpy(v.sqldata, &number, sizeof number);
+    };
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        if (integral && declared.scale < 0) {
+            setInt64(value.toLongLong() * static_cast<qint64>(std::pow(10.0, -declared.scale)), declared.scale);
+            return;
+        }
+        setInt64(value.toLongLong(), 0);
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (integral) {
+            // Amounts go as the column's scaled integer, rounded as the server would.
+            setInt64(std::llround(value.toDouble() * std::pow(10.0, -declared.scale)), declared.scale);
+            return;
+        }
+        {
+            const double number = value.toDouble();
+            v.sqltype = SQL_DOUBLE | 1;
+            v.sqllen = sizeof(double);
+            v.sqlscale = 0;
+            std::memcpy(v.sqldata, &number, sizeof number);
+        }
+        return;
+    case QMetaType::QDate: {
+        const ISC_DATE days = static_cast<ISC_DATE>(value.toDate().toJulianDay() - JulianDayOfDayZero);
+        v.sqltype = SQL_TYPE_DATE | 1;
+        v.sqllen = sizeof(ISC_DATE);
+        v.sqlscale = 0;
+        std::memcpy(v.sqldata, &days, sizeof days);
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        ISC_TIMESTAMP stamp;
+        stamp.timestamp_date = static_cast<ISC_DATE>(moment.date().toJulianDay() - JulianDayOfDayZero);
+        stamp.timestamp_time = static_cast<ISC_TIME>(moment.time().msecsSinceStartOfDay()) * 10;
+        v.sqltype = SQL_TIMESTAMP | 1;
+        v.sqllen = sizeof(ISC_TIMESTAMP);
+        v.sqlscale = 0;
+        std::memcpy(v.sqldata, &stamp, sizeof stamp);
+        return;
+    }
+    default:
+        break;
+    }
+    // Texts, and anything else as its text: the server converts it to the declared type.
+    m_inTexts[i] = value.toString().toUtf8();
+    v.sqltype = SQL_TEXT | 1;
+    v.sqlsubtype = 0;
+    v.sqlscale = 0;
+    v.sqllen = static_cast<ISC_SHORT>(std::min<qsizetype>(m_inTexts[i].size(), std::numeric_limits<ISC_SHORT>::max()));
+    v.sqldata = m_inTexts[i].data();
+}
+
+bool NativeStatement::execute(isc_tr_handle *transaction, const QList<QPair<QString, QVariant>> &params,
+                              DbError &failure)
+{
+    closeCursor();
+    for (int i = 0; i < m_paramNames.size(); ++i) {
+        QVariant value;
+        for (const auto &param : params)
+            if (param.first.compare(m_paramNames[i], Qt::CaseInsensitive) == 0) {
+                value = param.second;
+                break;
+            }
+        bind(i, value);
+    }
+    ISC_STATUS_ARRAY status{};
+    if (isc_dsql_execute(status, transaction, &m_statement, SQL_DIALECT_V6, m_in) != 0) {
+        failure = errorFrom(status, QStringLiteral("Cannot run the statement"));
+        return false;
+    }
+    m_open = true;
+    return true;
+}
+
+bool NativeStatement::fetch(std::vector<QVariant> &values, DbError &failure, bool &ended)
+{
+    ended = false;
+    ISC_STATUS_ARRAY status{};
+    const ISC_STATUS result = isc_dsql_fetch(status, &m_statement, SQL_DIALECT_V6, m_out);
+    if (result == 100) {
+        ended = true;
+        return false;
+    }
+    if (result != 0) {
+        failure = errorFrom(status, QStringLiteral("Cannot read the rows"));
+        return false;
+    }
+    for (int i = 0; i < m_out->sqld; ++i)
+        values.push_back(read(i));
+    return true;
+}
+
+void NativeStatement::closeCursor()
+{
+    if (!m_open)
+        return;
+    ISC_STATUS_ARRAY status{};
+    isc_dsql_free_statement(status, &m_statement, DSQL_close);
+    m_open = false;
+}
+
+QVariant NativeStatement::read(int index) const
+{
+    const XSQLVAR &v = m_out->sqlvar[index];
+    const int type = baseType(v);
+    const bool scaled = v.sqlscale < 0;
+    const bool null = *v.sqlind < 0;
+    const auto number = [&](qint64 raw, bool asInt) -> QVariant {
+        if (null)
+            return QVariant(scaled  ? QMetaType::fromType<double>()
+                            : asInt ? QMetaType::fromType<int>()
+                                    : QMetaType::fromType<qlonglong>());
+        if (scaled)
+            return static_cast<double>(raw) / std::pow(10.0, -v.sqlscale);
+        return asInt ? QVariant(static_cast<int>(raw)) : QVariant(static_cast<qlonglong>(raw));
+    };
+    switch (type) {
+    case SQL_VARYING: {
+        if (null)
+            return QVariant(QMetaType::fromType<QString>());
+        unsigned short length = 0;
+        std::memcpy(&length, v.sqldata, sizeof length);
+        return QString::fromUtf8(v.sqldata + 2, length);
+    }
+    case SQL_TEXT:
+        if (null)
+            return QVariant(QMetaType::fromType<QString>());
+        return QString::fromUtf8(v.sqldata, v.sqllen);
+    case SQL_SHORT: {
+        short raw = 0;
+        std::memcpy(&raw, v.sqldata, sizeof raw);
+        return number(raw, true);
+    }
+    case SQL_LONG: {
+        ISC_LONG raw = 0;
+        std::memcpy(&raw, v.sqldata, sizeof raw);
+        return number(raw, true);
+    }
+    case SQL_INT64: {
+        ISC_INT64 raw = 0;
+        std::memcpy(&raw, v.sqldata, sizeof raw);
+        return number(raw, false);
+    }
+    case SQL_FLOAT: {
+        if (null)
+            return QVariant(QMetaType::fromType<double>());
+        float raw = 0;
+        std::memcpy(&raw, v.sqldata, sizeof raw);
+        return static_cast<double>(raw);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        if (null)
+            return QVariant(QMetaType::fromType<double>());
+        double raw = 0;
+        std::memcpy(&raw, v.sqldata, sizeof raw);
+        return raw;
+    }
+    case SQL_TYPE_DATE: {
+        if (null)
+            return QVariant(QMetaType::fromType<QDate>());
+        ISC_DATE raw = 0;
+        std::memcpy(&raw, v.sqldata, sizeof raw);
+        return QDate::fromJulianDay(raw + JulianDayOfDayZero);
+    }
+    case SQL_TYPE_TIME: {
+        if (null)
+            return QVariant(QMetaType::fromType<QTime>());
+        ISC_TIME raw = 0;
+        std::memcpy(&raw, v.sqldata, sizeof raw);
+        return QTime::fromMSecsSinceStartOfDay(static_cast<int>(raw / 10));
+    }
+    case SQL_TIMESTAMP: {
+        if (null)
+            return QVariant(QMetaType::fromType<QDateTime>());
+        ISC_TIMESTAMP raw{};
+        std::memcpy(&raw, v.sqldata, sizeof raw);
+        return QDateTime(QDate::fromJulianDay(raw.timestamp_date + JulianDayOfDayZero),
+                         QTime::fromMSecsSinceStartOfDay(static_cast<int>(raw.timestamp_time / 10)));
+    }
+    case SQL_BOOLEAN:
+        if (null)
+            return QVariant(QMetaType::fromType<bool>());
+        return *reinterpret_cast<const unsigned char *>(v.sqldata) != 0;
+    default:
+        return {};
+    }
+}
