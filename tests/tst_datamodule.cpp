@@ -13,6 +13,9 @@
 #include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -329,8 +332,9 @@ void TestDataModule::lecturasComoElControlador_data()
                         QVariant(QMetaType::fromType<qlonglong>())};
 }
 
-// Reads outside a store's transaction go to the client directly; inside one, through
-// the Qt driver. Both give the windows the same values, of the same types.
+// The data module reads on the database client directly, in a store's transaction
+// or outside one; the windows were written for the values the Qt driver gives. Both
+// give the same values, of the same types.
 void TestDataModule::lecturasComoElControlador()
 {
     QFETCH(QString, sql);
@@ -354,8 +358,31 @@ void TestDataModule::lecturasComoElControlador()
         }
         return std::make_pair(consulta.columns(), filas);
     };
+    const auto porElControlador = [&] {
+        QSqlQuery consulta(m_datos->Base.database());
+        consulta.setForwardOnly(true);
+        if (!consulta.prepare(sql))
+            qFatal("%s", qPrintable(consulta.lastError().text()));
+        for (int i = 0; i < valores.size(); ++i)
+            consulta.bindValue(QLatin1Char(':') + nombres[i], valores[i]);
+        if (!consulta.exec())
+            qFatal("%s", qPrintable(consulta.lastError().text()));
+        QStringList columnas;
+        const QSqlRecord registro = consulta.record();
+        for (int c = 0; c < registro.count(); ++c)
+            columnas << registro.fieldName(c).toUpper();
+        QList<QVariantList> filas;
+        while (consulta.next()) {
+            QVariantList fila;
+            for (int c = 0; c < columnas.size(); ++c)
+                fila << consulta.value(c);
+            filas << fila;
+        }
+        return std::make_pair(columnas, filas);
+    };
+    QCOMPARE(leer(true), leer(false));
     const auto directo = leer(false);
-    const auto controlador = leer(true);
+    const auto controlador = porElControlador();
     QCOMPARE(directo.first, controlador.first);
     QCOMPARE(directo.second.size(), controlador.second.size());
     QVERIFY(!controlador.second.isEmpty());

@@ -1,7 +1,6 @@
 #include "Connection.h"
 
 #include "DbError.h"
-#include "LostTransaction.h"
 #include "NativeStatement.h"
 #include "WaitBound.h"
 
@@ -23,14 +22,12 @@ Connection::Connection()
 Connection::~Connection()
 {
     m_waitBound.reset();
+    rollback();
     endReads();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen()) {
-            if (m_inTransaction)
-                db.rollback();
+        if (db.isOpen())
             db.close();
-        }
     }
     QSqlDatabase::removeDatabase(m_name);
 }
@@ -83,39 +80,51 @@ isc_tr_handle *Connection::readTransaction()
     return &m_readTransaction;
 }
 
-NativeStatement *Connection::readStatement(const QString &sql)
+NativeStatement *Connection::statement(const QString &sql)
 {
-    if (!m_nativeDatabase || m_driverReads.contains(sql))
+    if (!m_nativeDatabase)
         return nullptr;
-    if (auto found = m_readStatements.find(sql); found != m_readStatements.end())
-        return found->second.get();
-    const QString start = sql.trimmed().left(6);
-    if (start.compare(QLatin1String("select"), Qt::CaseInsensitive) != 0 ||
-        sql.contains(QLatin1String("with lock"), Qt::CaseInsensitive)) {
-        m_driverReads.insert(sql);
-        return nullptr;
+    if (!m_inTransaction) {
+        // Outside a store's transaction only plain queries go to the client directly;
+        // the driver runs the rest in a transaction of its own.
+        if (m_driverReads.contains(sql))
+            return nullptr;
+        const QString start = sql.trimmed().left(6);
+        if (start.compare(QLatin1String("select"), Qt::CaseInsensitive) != 0 ||
+            sql.contains(QLatin1String("with lock"), Qt::CaseInsensitive)) {
+            m_driverReads.insert(sql);
+            return nullptr;
+        }
     }
-    isc_tr_handle *transaction = readTransaction();
-    m_monitor.record(SqlMonitor::Event::Prepare, sql);
-    std::unique_ptr<NativeStatement> statement;
-    try {
-        statement = std::make_unique<NativeStatement>(&m_nativeDatabase, transaction, sql);
-    } catch (const DbError &failure) {
-        throw error(failure);
+    NativeStatement *statement = nullptr;
+    if (auto found = m_statements.find(sql); found != m_statements.end()) {
+        statement = found->second.get();
+    } else {
+        isc_tr_handle *transaction = currentTransaction();
+        m_monitor.record(SqlMonitor::Event::Prepare, sql);
+        std::unique_ptr<NativeStatement> prepared;
+        try {
+            prepared = std::make_unique<NativeStatement>(&m_nativeDatabase, transaction, sql);
+        } catch (const DbError &failure) {
+            throw error(failure);
+        }
+        // Statements built at run time (filters) would pile up: a full cache starts again.
+        if (m_statements.size() >= 64)
+            m_statements.clear();
+        statement = m_statements.emplace(sql, std::move(prepared)).first->second.get();
     }
-    if (!statement->supported()) {
-        m_driverReads.insert(sql);
-        return nullptr;
-    }
-    // Statements built at run time (filters) would pile up: a full cache starts again.
-    if (m_readStatements.size() >= 64)
-        m_readStatements.clear();
-    return m_readStatements.emplace(sql, std::move(statement)).first->second.get();
+    if (statement->supported())
+        return statement;
+    if (m_inTransaction)
+        throw DbError(QStringLiteral("%1: tipo de columna no admitido dentro de una transaccion")
+                          .arg(sql.section(QLatin1Char('\n'), 0, 0)));
+    m_driverReads.insert(sql);
+    return nullptr;
 }
 
 void Connection::endReads() noexcept
 {
-    m_readStatements.clear();
+    m_statements.clear();
     if (m_readTransaction) {
         ISC_STATUS_ARRAY status{};
         if (isc_commit_transaction(status, &m_readTransaction) != 0)
@@ -126,14 +135,12 @@ void Connection::endReads() noexcept
 
 void Connection::close()
 {
+    rollback();
     endReads();
     m_nativeDatabase = 0;
     QSqlDatabase db = database();
-    if (db.isOpen()) {
-        if (m_inTransaction)
-            rollback();
+    if (db.isOpen())
         db.close();
-    }
 }
 
 bool Connection::isOpen() const
@@ -167,6 +174,12 @@ void Connection::ensureAttached()
     if (!m_lost)
         return;
     endReads();
+    if (m_writeTransaction) {
+        // The dead attachment's transaction: the client lets go of its handle.
+        ISC_STATUS_ARRAY status{};
+        isc_rollback_transaction(status, &m_writeTransaction);
+        m_writeTransaction = 0;
+    }
     m_nativeDatabase = 0;
     {
         QSqlDatabase db = database();
@@ -237,20 +250,35 @@ void Connection::begin()
     // Gone while idle (the server restarted): attached anew, the transaction starts once more.
     ensureAttached();
     if (!startTransaction())
-        throw error(database().lastError(), QStringLiteral("Cannot start a transaction"));
+        throw DbError(
+            QStringLiteral("Se perdio la conexion con el servidor de la base de datos; la operacion "
+                           "no se grabo. Intente de nuevo."),
+            -902);
 }
 
 bool Connection::startTransaction()
 {
-    QSqlDatabase db = database();
-    if (db.transaction()) {
+    // Snapshot isolation, waiting on rows other transactions hold (the wait itself is
+    // bounded per statement), as the stores were written for.
+    static const char parameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
+    ISC_STATUS_ARRAY status{};
+    m_writeTransaction = 0;
+    if (isc_start_transaction(status, &m_writeTransaction, 1, &m_nativeDatabase,
+                              static_cast<unsigned short>(sizeof parameters), parameters) == 0) {
         m_inTransaction = true;
         return true;
     }
-    const DbError failure = error(db.lastError(), QStringLiteral("Cannot start a transaction"));
+    m_writeTransaction = 0;
+    const DbError failure =
+        error(NativeStatement::errorFrom(status, QStringLiteral("Cannot start a transaction")));
     if (!m_lost)
         throw failure;
     return false;
+}
+
+isc_tr_handle *Connection::currentTransaction()
+{
+    return m_inTransaction ? &m_writeTransaction : readTransaction();
 }
 
 void Connection::commit()
@@ -258,9 +286,10 @@ void Connection::commit()
     if (!m_inTransaction)
         return;
     m_monitor.record(SqlMonitor::Event::Transaction, QStringLiteral("commit"));
-    QSqlDatabase db = database();
-    if (!db.commit()) {
-        const DbError error = DbError::from(db.lastError(), QStringLiteral("Cannot commit the transaction"));
+    ISC_STATUS_ARRAY status{};
+    if (isc_commit_transaction(status, &m_writeTransaction) != 0) {
+        const DbError error =
+            NativeStatement::errorFrom(status, QStringLiteral("Cannot commit the transaction"));
         m_inTransaction = false;
         if (error.nativeCode() == -902 && !m_databaseName.isEmpty()) {
             // The commit may have reached the server before the connection went:
@@ -275,10 +304,14 @@ void Connection::commit()
             m_monitor.record(SqlMonitor::Event::Error, lost.message());
             throw lost;
         }
-        // The driver has let go of the failed transaction: end it in the server too.
-        closeLostTransaction(*this);
+        // Nothing of it stays: the transaction ends in the server too.
+        ISC_STATUS_ARRAY ignored{};
+        if (isc_rollback_transaction(ignored, &m_writeTransaction) != 0)
+            m_writeTransaction = 0;
+        m_monitor.record(SqlMonitor::Event::Error, error.message());
         throw error;
     }
+    m_writeTransaction = 0;
     m_inTransaction = false;
 }
 
@@ -287,6 +320,8 @@ void Connection::rollback() noexcept
     if (!m_inTransaction)
         return;
     m_monitor.record(SqlMonitor::Event::Transaction, QStringLiteral("rollback"));
-    database().rollback();
+    ISC_STATUS_ARRAY status{};
+    if (m_writeTransaction && isc_rollback_transaction(status, &m_writeTransaction) != 0)
+        m_writeTransaction = 0;
     m_inTransaction = false;
 }

@@ -42,14 +42,14 @@ public:
 
     bool inTransaction() const { return m_inTransaction; }
 
-    // A query of the standing reads (lists, searches, lookups outside a store's
-    // transaction), prepared once on this attachment and kept; null when it must go
-    // through the driver (a statement that is not a plain query, or columns the
-    // client class does not read). Throws DbError when it cannot be prepared.
-    NativeStatement *readStatement(const QString &sql);
-    // The transaction of those reads: read-only and read-committed, so that it sees
-    // what every station committed and holds back no record version; started on the
-    // first read and kept. Throws DbError.
+    // A statement prepared once on this attachment and kept, run on the client
+    // directly: every statement of a store's transaction, and outside one the plain
+    // queries (lists, searches, lookups). Null when it must go through the driver
+    // (outside a transaction: changes, calls, columns the client class does not read).
+    // Throws DbError when it cannot be prepared.
+    NativeStatement *statement(const QString &sql);
+    // The transaction a statement runs in now: the store's, or the reads'.
+    isc_tr_handle *currentTransaction();
     isc_tr_handle *readTransaction();
 
     // How long one statement may wait for rows another transaction holds; 0: no bound.
@@ -81,6 +81,7 @@ private:
     std::unique_ptr<WaitBound> m_waitBound;
     isc_db_handle m_nativeDatabase = 0;
     isc_tr_handle m_readTransaction = 0;
-    std::unordered_map<QString, std::unique_ptr<NativeStatement>> m_readStatements;
+    isc_tr_handle m_writeTransaction = 0;
+    std::unordered_map<QString, std::unique_ptr<NativeStatement>> m_statements;
     QSet<QString> m_driverReads;
 };

@@ -105,16 +105,15 @@ void Dataset::open()
 bool Dataset::readNative(const QString &text, const QList<QPair<QString, QVariant>> &params,
                          QStringList &columns, std::vector<QVariant> &values)
 {
-    // A store's own reads see its uncommitted rows: they go with its transaction.
-    if (m_connection.inTransaction())
-        return false;
-    m_connection.ensureAttached();
-    NativeStatement *statement = m_connection.readStatement(text);
+    if (!m_connection.inTransaction())
+        m_connection.ensureAttached();
+    NativeStatement *statement = m_connection.statement(text);
     if (!statement)
         return false;
     columns = statement->columns();
     checkDeclared(columns);
-    isc_tr_handle *transaction = m_connection.readTransaction();
+    // A store's own reads see its uncommitted rows: they run in its transaction.
+    isc_tr_handle *transaction = m_connection.currentTransaction();
     DbError failure{QString()};
     m_connection.monitor().record(SqlMonitor::Event::Execute, text);
     const bool read = m_connection.bounded([&] {
@@ -243,6 +242,15 @@ void Dataset::next()
 void Dataset::execute()
 {
     const QString text = sql();
+    if (m_connection.inTransaction()) {
+        NativeStatement *statement = m_connection.statement(text);
+        DbError failure{QString()};
+        m_connection.monitor().record(SqlMonitor::Event::Execute, text);
+        if (!m_connection.bounded(
+                [&] { return statement->run(m_connection.currentTransaction(), m_params, failure); }))
+            throw m_connection.error(failure);
+        return;
+    }
     QSqlQuery query = prepared(m_connection, text, m_params);
     run(m_connection, query, text);
 }

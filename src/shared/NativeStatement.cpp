@@ -92,7 +92,8 @@ NativeStatement::NativeStatement(isc_db_handle *database, isc_tr_handle *transac
     if (isc_dsql_allocate_statement(status, database, &m_statement) != 0)
         throw errorFrom(status, QStringLiteral("Cannot prepare the statement"));
     m_out = newArea(20);
-    if (isc_dsql_prepare(status, transaction, &m_statement, 0, text.constData(), SQL_DIALECT_V6, m_out) != 0) {
+    if (isc_dsql_prepare(status, transaction, &m_statement, 0, text.constData(), SQL_DIALECT_V6, m_out) !=
+        0) {
         const DbError error = errorFrom(status, QStringLiteral("Cannot prepare the statement"));
         ISC_STATUS_ARRAY ignored{};
         isc_dsql_free_statement(ignored, &m_statement, DSQL_drop);
@@ -162,8 +163,23 @@ NativeStatement::NativeStatement(isc_db_handle *database, isc_tr_handle *transac
         m_inBuffers[i].assign(16, 0);
         v.sqlind = &m_inNulls[i];
     }
+    for (std::size_t i = 0; i < inputs; ++i) {
+        const int type = m_declaredIn[i].type & ~1;
+        if (type == SQL_BLOB || type == SQL_ARRAY || type == SQL_QUAD)
+            m_supported = false;
+    }
     if (static_cast<std::size_t>(m_paramNames.size()) != inputs)
         m_supported = false;
+
+    const char request[] = {isc_info_sql_stmt_type};
+    char answer[16] = {};
+    if (isc_dsql_sql_info(status, &m_statement, sizeof request, request, sizeof answer, answer) == 0 &&
+        answer[0] == isc_info_sql_stmt_type) {
+        const auto length = static_cast<short>(isc_vax_integer(answer + 1, 2));
+        const ISC_LONG type = isc_vax_integer(answer + 3, length);
+        m_cursor = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+        m_procedure = type == isc_info_sql_stmt_exec_procedure;
+    }
 }
 
 NativeStatement::~NativeStatement()
@@ -206,7 +222,8 @@ void NativeStatement::bind(int index, const QVariant &value)
     case QMetaType::Long:
     case QMetaType::Short:
         if (integral && declared.scale < 0) {
-            setInt64(value.toLongLong() * static_cast<qint64>(std::pow(10.0, -declared.scale)), declared.scale);
+            setInt64(value.toLongLong() * static_cast<qint64>(std::pow(10.0, -declared.scale)),
+                     declared.scale);
             return;
         }
         setInt64(value.toLongLong(), 0);
@@ -253,7 +270,8 @@ void NativeStatement::bind(int index, const QVariant &value)
     v.sqltype = SQL_TEXT | 1;
     v.sqlsubtype = 0;
     v.sqlscale = 0;
-    v.sqllen = static_cast<ISC_SHORT>(std::min<qsizetype>(m_inTexts[i].size(), std::numeric_limits<ISC_SHORT>::max()));
+    v.sqllen = static_cast<ISC_SHORT>(
+        std::min<qsizetype>(m_inTexts[i].size(), std::numeric_limits<ISC_SHORT>::max()));
     v.sqldata = m_inTexts[i].data();
 }
 
@@ -261,6 +279,18 @@ bool NativeStatement::execute(isc_tr_handle *transaction, const QList<QPair<QStr
                               DbError &failure)
 {
     closeCursor();
+    bindAll(params);
+    ISC_STATUS_ARRAY status{};
+    if (isc_dsql_execute(status, transaction, &m_statement, SQL_DIALECT_V6, m_in) != 0) {
+        failure = errorFrom(status, QStringLiteral("Cannot run the statement"));
+        return false;
+    }
+    m_open = true;
+    return true;
+}
+
+void NativeStatement::bindAll(const QList<QPair<QString, QVariant>> &params)
+{
     for (int i = 0; i < m_paramNames.size(); ++i) {
         QVariant value;
         for (const auto &param : params)
@@ -270,12 +300,22 @@ bool NativeStatement::execute(isc_tr_handle *transaction, const QList<QPair<QStr
             }
         bind(i, value);
     }
+}
+
+bool NativeStatement::run(isc_tr_handle *transaction, const QList<QPair<QString, QVariant>> &params,
+                          DbError &failure)
+{
+    closeCursor();
+    bindAll(params);
+    for (short &null : m_outNulls)
+        null = -1;
     ISC_STATUS_ARRAY status{};
-    if (isc_dsql_execute(status, transaction, &m_statement, SQL_DIALECT_V6, m_in) != 0) {
+    const bool outputs = m_procedure && m_out->sqld > 0;
+    if (isc_dsql_execute2(status, transaction, &m_statement, SQL_DIALECT_V6, m_in,
+                          outputs ? m_out : nullptr) != 0) {
         failure = errorFrom(status, QStringLiteral("Cannot run the statement"));
         return false;
     }
-    m_open = true;
     return true;
 }
 

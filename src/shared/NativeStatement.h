@@ -31,6 +31,8 @@ public:
     NativeStatement &operator=(const NativeStatement &) = delete;
 
     bool supported() const { return m_supported; }
+    // A query with a cursor (as opposed to a call or a change).
+    bool hasCursor() const { return m_cursor; }
     // Column names in upper case.
     const QStringList &columns() const { return m_columns; }
     int width() const { return static_cast<int>(m_columns.size()); }
@@ -43,12 +45,17 @@ public:
     // failure holds it).
     bool fetch(std::vector<QVariant> &values, DbError &failure, bool &ended);
     void closeCursor();
+    // Runs a statement without a cursor (a change, a procedure call); a call's
+    // outputs are read with output(). Returns false with the error when it failed.
+    bool run(isc_tr_handle *transaction, const QList<QPair<QString, QVariant>> &params, DbError &failure);
+    QVariant output(int column) const { return read(column); }
 
     // The client's texts for a failed call, joined as the Qt driver joins them, and its SQLCODE.
     static DbError errorFrom(const ISC_STATUS *status, const QString &context);
 
 private:
     void bind(int index, const QVariant &value);
+    void bindAll(const QList<QPair<QString, QVariant>> &params);
     QVariant read(int index) const;
 
     isc_stmt_handle m_statement = 0;
@@ -71,4 +78,6 @@ private:
     QStringList m_columns;
     bool m_supported = true;
     bool m_open = false;
+    bool m_cursor = true;
+    bool m_procedure = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "NativeStatement.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -23,8 +24,21 @@ QVariant StoredProcedure::execute()
         placeholders << QLatin1Char(':') + input;
     const QString sql =
         QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(m_name, placeholders.join(QStringLiteral(", ")));
-    if (!m_connection.inTransaction())
-        m_connection.ensureAttached();
+    if (m_connection.inTransaction()) {
+        // Prepared once for the connection's life: a save calls it once per line.
+        NativeStatement *statement = m_connection.statement(sql);
+        QList<QPair<QString, QVariant>> values;
+        for (const QString &input : std::as_const(m_inputs))
+            values.append({input, m_values.value(input.toUpper())});
+        DbError failure{QString()};
+        m_connection.monitor().record(SqlMonitor::Event::Execute, sql);
+        if (!m_connection.bounded(
+                [&] { return statement->run(m_connection.currentTransaction(), values, failure); }))
+            throw m_connection.error(failure);
+        m_output = statement->width() > 0 ? statement->output(0) : QVariant();
+        return m_output;
+    }
+    m_connection.ensureAttached();
     QSqlQuery query(m_connection.database());
     query.setForwardOnly(true);
     m_connection.monitor().record(SqlMonitor::Event::Prepare, sql);
