@@ -34,8 +34,8 @@ IncrementalRefresh::Note IncrementalRefresh::takeNote()
     }
     m_note.close();
     if (note.oldestActive <= 0)
-        throw DbError(QStringLiteral("%1: the oldest active transaction could not be read")
-                          .arg(m_list.lines().value(0)));
+        throw DbError(
+            QStringLiteral("No se pudo leer la transaccion activa mas antigua de la base de datos."));
     return note;
 }
 
