@@ -40,11 +40,11 @@ const std::string Lineas =
 const std::string Clientes = "select * from CUENTAS WHERE TIPO >= 2 order by RAZONSOCIAL";
 const std::string Articulos = "select * from ARTICULOS";
 // The search's changes: the oldest transaction active when a read starts, and the
-// customers stored from a noted one up to the reading transaction.
+// customers stored from a noted one on.
 const std::string Nota = "select MON$OLDEST_ACTIVE from MON$TRANSACTIONS where MON$TRANSACTION_ID = "
                          "CURRENT_TRANSACTION";
 const std::string Cambios = "select CUENTAS.*, iif(TIPO >= 2, 1, 0) as ENLISTA from CUENTAS where "
-                            "TRANSACCION between ? and CURRENT_TRANSACTION";
+                            "TRANSACCION >= ?";
 
 std::map<std::string, std::string> leerIni(const std::string &archivo)
 {

@@ -17,14 +17,17 @@ class Connection;
 // trigger). Before each read the oldest transaction still active is noted: what
 // that read could not see was stored by a transaction active then or started
 // later, so its stamp is at or above the note, even when it committed long after
-// the read. The next refresh asks for the stamps from the note up to its own
-// transaction: higher ones are not visible to it yet, and stamps left higher by a
-// database restored from a backup (its counter starts again) stay out.
+// the read. The next refresh asks for the stamps from the note on. The note must
+// come from a transaction that starts when it is taken (the monitoring tables are
+// a snapshot per transaction): the reads of a Dataset outside a store each run in
+// a transaction of their own. An older transaction gives an older note, which
+// reads more rows again but misses none.
 //
 // The changes statement returns the list's own columns for every row whose stamp
-// lies between :desde and CURRENT_TRANSACTION, followed by one more column that is
-// 0 for a row that no longer belongs to the list. A list whose rows lack the stamp
-// column (a database not yet upgraded) is read whole at each refresh.
+// is :desde or more, followed by one more column that is 0 for a row that no
+// longer belongs to the list. A list whose rows lack the stamp column (a database
+// not yet upgraded) is read whole at each refresh, and so is one whose database's
+// transaction counter went back (restored from a backup).
 class IncrementalRefresh
 {
 public:

@@ -66,7 +66,7 @@ TmFacturacion::TmFacturacion(QObject *parent)
       // still (one that stops being one leaves the list).
       cambiosCliente(Base, qCliente, QStringLiteral("IDCTA"), QStringLiteral("TRANSACCION"),
                      lineas({"select CUENTAS.*, iif(TIPO >= 2, 1, 0) as ENLISTA from CUENTAS",
-                             "where TRANSACCION between :desde and CURRENT_TRANSACTION"})),
+                             "where TRANSACCION >= :desde"})),
       qStock(Base, lineas({"select * from ARTICULOS"}), columnas(ColumnasArticulos)),
       qStockCodi(Base, lineas({"select * from ARTICULOS", "where codigo = :IDCODIGO"}),
                  columnas(ColumnasArticulos)),
