@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 using namespace desnudo;
@@ -38,6 +39,12 @@ const std::string Lineas =
     "order by ARTICULOSMOVIMIENTOS.ID + 0";
 const std::string Clientes = "select * from CUENTAS WHERE TIPO >= 2 order by RAZONSOCIAL";
 const std::string Articulos = "select * from ARTICULOS";
+// The search's changes: the oldest transaction active when a read starts, and the
+// customers stored from a noted one on.
+const std::string Nota = "select MON$OLDEST_ACTIVE from MON$TRANSACTIONS where MON$TRANSACTION_ID = "
+                         "CURRENT_TRANSACTION";
+const std::string Cambios = "select CUENTAS.*, iif(TIPO >= 2, 1, 0) as ENLISTA from CUENTAS where "
+                            "TRANSACCION >= ?";
 
 std::map<std::string, std::string> leerIni(const std::string &archivo)
 {
@@ -175,18 +182,64 @@ int listas(Conexion &base, int veces)
 
 int busqueda(Conexion &base, int veces)
 {
+    // As the search does: the list read whole once, then at each showing the oldest
+    // active transaction noted and only the customers stored since the previous note
+    // read, each replacing the row of its key or adding one. Before each showing, outside
+    // the time, one customer is stored again.
     Lector lector(base);
     Sentencia qCliente(base, lector.lectura, Clientes);
-    Filas clientes;
+    Transaccion corta(base, Transaccion::Lectura);
+    corta.iniciar();
+    Sentencia nota(base, corta, Nota);
+    Sentencia cambios(base, corta, Cambios);
+    corta.confirmar();
+    Transaccion escritura(base, Transaccion::Escritura);
+    escritura.iniciar();
+    Sentencia tocar(base, escritura, "update CUENTAS set RAZONSOCIAL = RAZONSOCIAL where IDCTA = ?");
+    escritura.confirmar();
+
+    Filas clientes, leidas;
+    std::unordered_set<std::int64_t> claves;
+    std::int64_t desde = 0;
+    const auto anotar = [&] {
+        nota.abrir();
+        const std::int64_t anotado = nota.siguiente() ? nota.enteroDe(0) : 0;
+        nota.cerrar();
+        return anotado;
+    };
+    corta.iniciar();
+    desde = anotar();
+    qCliente.abrir();
+    const int idcta = qCliente.columna("IDCTA");
+    while (qCliente.siguiente()) {
+        claves.insert(qCliente.enteroDe(idcta));
+        qCliente.copiar(clientes);
+    }
+    qCliente.cerrar();
+    corta.confirmar();
     for (int i = 0; i <= veces; ++i) {
+        escritura.iniciar();
+        tocar.entero(0, medicion::clienteFiltrado(i));
+        tocar.ejecutar();
+        escritura.confirmar();
         const double t = ahoraMs();
-        clientes.vaciar();
-        qCliente.abrir();
-        qCliente.leer(clientes);
-        qCliente.cerrar();
+        corta.iniciar();
+        const std::int64_t anotado = anotar();
+        cambios.entero(0, desde);
+        cambios.abrir();
+        const int clave = cambios.columna("IDCTA");
+        leidas.vaciar();
+        while (cambios.siguiente()) {
+            claves.insert(cambios.enteroDe(clave));
+            cambios.copiar(leidas);
+        }
+        cambios.cerrar();
+        corta.confirmar();
+        desde = anotado;
         if (i > 0) {
             muestra(ahoraMs() - t);
-            medicion::filas(clientes.cantidad());
+            // The rows held: those read whole and the new ones.
+            medicion::filas(claves.size());
         }
     }
     return 0;

@@ -49,11 +49,17 @@ int listas(TmFacturacion &datos, int veces)
     return 0;
 }
 
-// From the call that shows the customer search to its first paint.
+// From the call that shows the customer search to its first paint. Before each
+// showing, outside the time, one customer is stored again (as a voucher's new
+// customer or another station would), so the search has a change to read.
 int busqueda(int veces)
 {
     TBuscarCliente &dialogo = *BuscarCliente;
+    Dataset tocar(mFacturacion->Base,
+                  {QStringLiteral("update CUENTAS set RAZONSOCIAL = RAZONSOCIAL where IDCTA = :id")});
     for (int i = 0; i <= veces; ++i) {
+        tocar.setParam(QStringLiteral("id"), qint64(medicion::clienteFiltrado(i)));
+        tocar.execute();
         const double t = ahoraMs();
         dialogo.show();
         pintar();

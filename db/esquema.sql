@@ -22,6 +22,9 @@
  *    or FECHA, and those of ARTICULOS must not repeat IDARTICULO or
  *    IDCUENTASMOVIMIENTOS: the programs join those tables with "select *"
  *    and name those columns without a table prefix.
+ *  - CUENTAS.TRANSACCION is the number of the transaction that last stored
+ *    the row, set by a trigger: the programs read again only the customers
+ *    stored since their last read (see the trigger CUENTAS_BIU_TRANSACCION).
  *  - Every user may read and write everything (grants to PUBLIC at the end):
  *    the programs log in with the user name of the installation.
  */
@@ -70,6 +73,7 @@ CREATE TABLE CUENTAS (
     DESCUENTO       NUMERIC(9,2) DEFAULT 0,
     SALDO           NUMERIC(18,2) DEFAULT 0,
     IDVENDEDOR      BIGINT DEFAULT 0,
+    TRANSACCION     BIGINT DEFAULT 0 NOT NULL,
     CONSTRAINT PK_CUENTAS PRIMARY KEY (IDCTA)
 );
 
@@ -181,6 +185,8 @@ CREATE TABLE LISTAS (
 
 CREATE INDEX IX_CUENTAS_TIPO ON CUENTAS (TIPO);
 CREATE INDEX IX_CUENTAS_RAZONSOCIAL ON CUENTAS (RAZONSOCIAL);
+-- The customers stored since a program's last read are found by this index.
+CREATE INDEX IX_CUENTAS_TRANSACCION ON CUENTAS (TRANSACCION);
 CREATE INDEX IX_ARTICULOS_CODIGO ON ARTICULOS (CODIGO);
 CREATE INDEX IX_VENDEDORES_APELLIDO ON VENDEDORES (APELLIDO);
 CREATE INDEX IX_DIRECCIONES_IDCTA ON DIRECCIONES (IDCTA);
@@ -228,6 +234,19 @@ BEGIN
         IF (NEW.IDCTA > ACTUAL) THEN
             ACTUAL = GEN_ID(G_CUENTAS, NEW.IDCTA - ACTUAL);
     END
+END^
+
+/* Every stored customer carries the number of the transaction that stored it.
+   A program that read the customers notes the oldest transaction still
+   active at that moment: anything its read could not see bears that number
+   or a higher one, also when it commits much later, so the next read asks
+   only for those rows.  A generator value would not do: a transaction that
+   takes one before the read and commits after it would be missed. */
+CREATE TRIGGER CUENTAS_BIU_TRANSACCION FOR CUENTAS
+ACTIVE BEFORE INSERT OR UPDATE POSITION 1
+AS
+BEGIN
+    NEW.TRANSACCION = CURRENT_TRANSACTION;
 END^
 
 CREATE TRIGGER ARTICULOS_BI FOR ARTICULOS

@@ -42,6 +42,9 @@ private slots:
     void ordenPorDetalle();
     void monitorNoEscribeValores();
     void listaIncremental();
+    void clientesCambiadosQuedanEnOrden_data();
+    void clientesCambiadosQuedanEnOrden();
+    void baseSinColumnaTransaccion();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -565,6 +568,93 @@ void TestDataModule::listaIncremental()
     lista.setOrder(QStringLiteral("RAZONSOCIAL"));
     QCOMPARE(lista.count(), 8);
     QCOMPARE(lista.field(QStringLiteral("RAZONSOCIAL")).toString(), QStringLiteral("ALMACEN EL SOL"));
+}
+
+namespace {
+
+// Names and keys of a customer list in its order.
+QStringList nombresEnOrden(const Dataset &lista)
+{
+    QStringList nombres;
+    const int razonSocial = lista.columnIndex(QStringLiteral("RAZONSOCIAL"));
+    const int idcta = lista.columnIndex(QStringLiteral("IDCTA"));
+    for (int fila = 0; fila < lista.count(); ++fila)
+        nombres << lista.valueAt(fila, razonSocial).toString() + QLatin1Char('#') +
+                       lista.valueAt(fila, idcta).toString();
+    return nombres;
+}
+
+} // namespace
+
+void TestDataModule::clientesCambiadosQuedanEnOrden_data()
+{
+    QTest::addColumn<int>("nuevos");
+    // A few are placed one by one; many at once are sorted anew.
+    QTest::newRow("pocos") << 3;
+    QTest::newRow("muchos") << 150;
+}
+
+void TestDataModule::clientesCambiadosQuedanEnOrden()
+{
+    QFETCH(int, nuevos);
+    Dataset &lista = m_datos->qCliente;
+    lista.setOrder(QStringLiteral("RAZONSOCIAL"));
+    m_datos->RefrescarClientes();
+    QCOMPARE(m_datos->cambiosCliente.lastRead(), 0);
+
+    // Names spread over the whole order, in any case, none repeated.
+    for (int i = 0; i < nuevos; ++i) {
+        const QString nombre = QStringLiteral("%1 cliente %2")
+                                   .arg(QChar(u'a' + (i * 7) % 26))
+                                   .arg((i * 7919) % 1000, 3, 10, QLatin1Char('0'));
+        m_db->exec(
+            QStringLiteral("INSERT INTO CUENTAS (IDCTA, RAZONSOCIAL, TIPO, IVA) VALUES (0, '%1', 3, 3)")
+                .arg(i % 2 ? nombre.toUpper() : nombre));
+    }
+    m_db->exec(QStringLiteral("UPDATE CUENTAS SET RAZONSOCIAL = 'aaa primero' WHERE IDCTA = 8"));
+    m_db->exec(QStringLiteral("UPDATE CUENTAS SET RAZONSOCIAL = 'ZZZ ULTIMO' WHERE IDCTA = 4"));
+    m_db->exec(QStringLiteral("UPDATE CUENTAS SET DESCUENTO = 3 WHERE IDCTA = 6"));
+
+    m_datos->RefrescarClientes();
+    QCOMPARE(m_datos->cambiosCliente.lastRead(), nuevos + 3);
+    QCOMPARE(lista.count(), 7 + nuevos);
+    QCOMPARE(lista.position(), 0);
+    // The same as reading the list whole now.
+    Dataset entera(m_datos->Base, lista.lines());
+    entera.setOrder(QStringLiteral("RAZONSOCIAL"));
+    entera.open();
+    QCOMPARE(nombresEnOrden(lista), nombresEnOrden(entera));
+    QVERIFY(lista.locate(QStringLiteral("zzz")));
+    QCOMPARE(lista.field(QStringLiteral("IDCTA")).toLongLong(), 4);
+    QVERIFY(lista.locate(QStringLiteral("FERR")));
+    QCOMPARE(lista.field(QStringLiteral("DESCUENTO")).toDouble(), 3.0);
+}
+
+void TestDataModule::baseSinColumnaTransaccion()
+{
+    // A database from before the column: the customers are read whole each time, and the
+    // administrator is told.
+    m_datos.reset();
+    m_db->exec(QStringLiteral("DROP TRIGGER CUENTAS_BIU_TRANSACCION"));
+    m_db->exec(QStringLiteral("DROP INDEX IX_CUENTAS_TRANSACCION"));
+    m_db->exec(QStringLiteral("ALTER TABLE CUENTAS DROP TRANSACCION"));
+    m_db->writeInicial();
+    m_datos = std::make_unique<TmFacturacion>();
+    mFacturacion = m_datos.get();
+    QSignalSpy avisos(m_datos.get(), &TmFacturacion::aviso);
+    m_datos->DataModuleCreate(m_db->folder());
+    QVERIFY(m_datos->Base.isOpen());
+    QVERIFY(!m_datos->cambiosCliente.tracking());
+    QCOMPARE(avisos.count(), 1);
+    QVERIFY(avisos.at(0).at(0).toString().contains(QStringLiteral("CUENTAS.TRANSACCION")));
+
+    m_db->exec(
+        QStringLiteral("INSERT INTO CUENTAS (IDCTA, RAZONSOCIAL, TIPO, IVA) VALUES (0, 'NUEVO', 3, 3)"));
+    m_datos->qCliente.setOrder(QStringLiteral("RAZONSOCIAL"));
+    m_datos->RefrescarClientes();
+    QCOMPARE(m_datos->qCliente.count(), 8);
+    QCOMPARE(m_datos->cambiosCliente.lastRead(), 8);
+    QVERIFY(m_datos->qCliente.locate(QStringLiteral("nue")));
 }
 
 FACTURACION_TEST_MAIN(TestDataModule)

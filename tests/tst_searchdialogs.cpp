@@ -11,6 +11,8 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
@@ -90,6 +92,7 @@ private slots:
     void flechasMuevenLaFilaSinTocarElTexto();
     void filasNuevasAlMostrar_data();
     void filasNuevasAlMostrar();
+    void clientesCambiadosEnOtraEstacion();
     void cadaMuestraEmpiezaDeCero();
 
 private:
@@ -389,6 +392,77 @@ void TestSearchDialogs::filasNuevasAlMostrar()
     busqueda->show();
     QTest::keyClicks(busqueda->DBGrid1, teclas);
     QCOMPARE(busqueda->Lista()->field(columna).toString().trimmed(), esperado);
+}
+
+void TestSearchDialogs::clientesCambiadosEnOtraEstacion()
+{
+    TBuscarCliente busqueda;
+    busqueda.show();
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_Escape);
+
+    // Another station stores a customer in a transaction that is still open at the next showing.
+    QSqlDatabase otra = m_db->side(QStringLiteral("otra"));
+    QVERIFY(otra.transaction());
+    QSqlQuery alta(otra);
+    QVERIFY(alta.exec(QStringLiteral("INSERT INTO CUENTAS (IDCTA, CUIT, DOMICILIO, RAZONSOCIAL, TIPO, IVA, "
+                                     "COMUNICACIONES, DESCUENTO, SALDO, IDVENDEDOR) VALUES (0, '', 0, "
+                                     "'Anticipo SRL', 3, 3, 0, 0, 0, 0)")));
+    busqueda.show();
+    QTest::keyClicks(busqueda.DBGrid1, QStringLiteral("anti"));
+    QCOMPARE(campo(mFacturacion->qCliente, "RAZONSOCIAL"), QStringLiteral("ALMACEN EL SOL"));
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_Escape);
+    QVERIFY(otra.commit());
+
+    // Meanwhile: a new customer, one renamed (it moves in the order), one that stops being a
+    // customer and an account that becomes one.
+    m_db->exec(QStringLiteral("INSERT INTO CUENTAS (IDCTA, CUIT, DOMICILIO, RAZONSOCIAL, TIPO, IVA, "
+                              "COMUNICACIONES, DESCUENTO, SALDO, IDVENDEDOR) VALUES (30, '', 0, "
+                              "'Kiosco Nuevo', 3, 3, 0, 0, 0, 0)"));
+    m_db->exec(QStringLiteral("UPDATE CUENTAS SET RAZONSOCIAL = 'Yerbatera Garcia' WHERE IDCTA = 3"));
+    m_db->exec(QStringLiteral("UPDATE CUENTAS SET TIPO = 1 WHERE IDCTA = 8"));
+    m_db->exec(QStringLiteral("UPDATE CUENTAS SET TIPO = 2 WHERE IDCTA = 7"));
+
+    busqueda.show();
+    const Dataset &lista = mFacturacion->qCliente;
+    // Only what changed was read, the customer stored before the last showing included.
+    QCOMPARE(mFacturacion->cambiosCliente.lastRead(), 5);
+    const int razonSocial = lista.columnIndex(QStringLiteral("RAZONSOCIAL"));
+    const int idcta = lista.columnIndex(QStringLiteral("IDCTA"));
+    QStringList nombres;
+    QSet<qlonglong> claves;
+    for (int fila = 0; fila < lista.count(); ++fila) {
+        nombres << lista.valueAt(fila, razonSocial).toString();
+        claves.insert(lista.valueAt(fila, idcta).toLongLong());
+    }
+    QCOMPARE(nombres, (QStringList{QStringLiteral("ALMACEN EL SOL"), QStringLiteral("Anticipo SRL"),
+                                   QStringLiteral("BAZAR NORTE"), QStringLiteral("FERRETERIA CENTRAL"),
+                                   QStringLiteral("Gabriel Diaz"), QStringLiteral("GALLO HNOS"),
+                                   QStringLiteral("Kiosco Nuevo"), QStringLiteral("PROVEEDOR GENERAL"),
+                                   QStringLiteral("Yerbatera Garcia")}));
+    QCOMPARE(claves.size(), lista.count());
+    QCOMPARE(busqueda.dsConsulta->rowCount(), lista.count());
+
+    // The search finds them where they now stand, and the grid shows the row found.
+    for (const auto &[teclas, esperado] :
+         {std::pair{QStringLiteral("anti"), QStringLiteral("Anticipo SRL")},
+          std::pair{QStringLiteral("yer"), QStringLiteral("Yerbatera Garcia")},
+          std::pair{QStringLiteral("k"), QStringLiteral("Kiosco Nuevo")},
+          std::pair{QStringLiteral("gar"), QStringLiteral("Gabriel Diaz")}}) {
+        while (!busqueda.Texto().isEmpty())
+            QTest::keyClick(busqueda.DBGrid1, Qt::Key_Backspace);
+        QTest::keyClicks(busqueda.DBGrid1, teclas);
+        QCOMPARE(campo(lista, "RAZONSOCIAL"), esperado);
+        const int fila = busqueda.DBGrid1->currentIndex().row();
+        QCOMPARE(fila, lista.position());
+        QCOMPARE(busqueda.dsConsulta->data(busqueda.dsConsulta->index(fila, 0), Qt::DisplayRole).toString(),
+                 esperado);
+    }
+    QTest::keyClick(busqueda.DBGrid1, Qt::Key_Escape);
+
+    // Nothing new: nothing read, nothing doubled.
+    busqueda.show();
+    QCOMPARE(mFacturacion->cambiosCliente.lastRead(), 0);
+    QCOMPARE(lista.count(), nombres.size());
 }
 
 void TestSearchDialogs::cadaMuestraEmpiezaDeCero()

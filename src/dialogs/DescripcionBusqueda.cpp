@@ -31,7 +31,8 @@ DescripcionBusqueda DescripcionBusqueda::Clientes()
             false,
             QString(),
             {columna("RAZONSOCIAL", "Razon social", 300), columna("DOMICILIO", "Domicilio", 155, Derecha),
-             columna("CUIT", "C.U.I.T.", 100, Centro, Centro)}};
+             columna("CUIT", "C.U.I.T.", 100, Centro, Centro)},
+            &TmFacturacion::RefrescarClientes};
 }
 
 DescripcionBusqueda DescripcionBusqueda::Articulos()

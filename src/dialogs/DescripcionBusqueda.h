@@ -31,6 +31,9 @@ struct DescripcionBusqueda
     // Text of the panel along the lower edge; none when empty.
     QString pie;
     std::vector<DatasetColumn> columnas;
+    // How the data module brings the list up to date when the dialog is shown
+    // (reading only what changed); none: the list is closed and opened again.
+    void (TmFacturacion::*actualizar)() = nullptr;
 
     static DescripcionBusqueda Clientes();
     static DescripcionBusqueda Articulos();

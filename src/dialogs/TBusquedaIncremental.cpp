@@ -95,8 +95,12 @@ void TBusquedaIncremental::FormShow()
     AplicarOrden();
     if (FDescripcion.refrescarAlMostrar && Lista()) {
         // Rows stored since the last showing, here or at another station, are offered too.
-        Lista()->close();
-        Lista()->open();
+        if (FDescripcion.actualizar) {
+            (mFacturacion->*FDescripcion.actualizar)();
+        } else {
+            Lista()->close();
+            Lista()->open();
+        }
         Lista()->first();
     }
     DBGrid1->setFocus();

@@ -205,6 +205,7 @@ int Dataset::fetchMore()
     const int first = count();
     emit aboutToAppend(first, first + rows - 1);
     m_otherOrders.clear();
+    m_keyRows.clear();
     m_values.insert(m_values.end(), std::make_move_iterator(page.begin()),
                     std::make_move_iterator(page.end()));
     for (int row = first; row < first + rows; ++row)
@@ -289,6 +290,7 @@ void Dataset::takeRows(QStringList columns, std::vector<QVariant> values)
     m_values = std::move(values);
     m_open = true;
     m_otherOrders.clear();
+    m_keyRows.clear();
     buildOrder();
     m_pos = 0;
     emit reset();
@@ -306,6 +308,7 @@ void Dataset::close()
     m_order.clear();
     m_keys.clear();
     m_otherOrders.clear();
+    m_keyRows.clear();
     m_pos = 0;
     emit reset();
 }
@@ -396,6 +399,136 @@ void Dataset::buildOrder()
             return QVariant::compare(cell(a), cell(b)) == QPartialOrdering::Less;
         });
     }
+}
+
+bool Dataset::merge(const QString &keyColumn, const QStringList &columns,
+                    const std::vector<QVariant> &rowMajorValues, const std::vector<bool> &kept)
+{
+    const int keyIndex = columnIndex(keyColumn);
+    if (!m_open || m_morePages || columns != m_columns || keyIndex < 0)
+        return false;
+    const auto width = static_cast<std::size_t>(m_columns.size());
+    const std::size_t incoming = rowMajorValues.size() / width;
+    if (incoming == 0)
+        return true;
+    emit aboutToReset();
+    m_otherOrders.clear();
+    buildKeyRows(keyIndex);
+    // Placing a row moves the positions after it: past a few rows in a hundred, one sort costs less.
+    bool sortAnew = count() == 0 || incoming > std::max<std::size_t>(64, m_order.size() / 16);
+    const int orderIndex = columnIndex(m_orderColumn);
+    std::vector<int> gone;
+    for (std::size_t i = 0; i < incoming; ++i) {
+        const auto values = rowMajorValues.begin() + static_cast<std::ptrdiff_t>(i * width);
+        const qint64 key = values[keyIndex].toLongLong();
+        const int held = m_keyRows.value(key, -1);
+        if (!kept[i]) {
+            if (held >= 0)
+                gone.push_back(held);
+            continue;
+        }
+        int row = held;
+        if (row >= 0) {
+            if (!sortAnew)
+                unplaceRow(row);
+            std::copy(values, values + static_cast<std::ptrdiff_t>(width),
+                      m_values.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * width));
+        } else {
+            row = static_cast<int>(m_values.size() / width);
+            m_values.insert(m_values.end(), values, values + static_cast<std::ptrdiff_t>(width));
+            m_keyRows.insert(key, row);
+            if (m_textOrder)
+                m_keys.emplace_back();
+        }
+        if (m_textOrder)
+            m_keys[static_cast<std::size_t>(row)] = values[orderIndex].toString().toCaseFolded();
+        if (!sortAnew)
+            placeRow(row);
+    }
+    if (!gone.empty()) {
+        // Rows leaving are rare (an account that stops being a customer): compact and sort once.
+        std::sort(gone.begin(), gone.end());
+        gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+        std::vector<QVariant> remaining;
+        remaining.reserve(m_values.size() - gone.size() * width);
+        auto next = gone.begin();
+        for (std::size_t row = 0; row * width < m_values.size(); ++row) {
+            if (next != gone.end() && static_cast<std::size_t>(*next) == row) {
+                ++next;
+                continue;
+            }
+            const auto from = m_values.begin() + static_cast<std::ptrdiff_t>(row * width);
+            remaining.insert(remaining.end(), std::make_move_iterator(from),
+                             std::make_move_iterator(from + static_cast<std::ptrdiff_t>(width)));
+        }
+        m_values = std::move(remaining);
+        m_keyRows.clear();
+        sortAnew = true;
+    }
+    if (sortAnew)
+        buildOrder();
+    m_pos = 0;
+    emit reset();
+    emit positionChanged(m_pos);
+    return true;
+}
+
+void Dataset::buildKeyRows(int keyColumn)
+{
+    if (m_keyRowsColumn == keyColumn && !m_keyRows.isEmpty())
+        return;
+    m_keyRows.clear();
+    m_keyRowsColumn = keyColumn;
+    const auto width = static_cast<std::size_t>(m_columns.size());
+    const int rows = static_cast<int>(m_values.size() / width);
+    m_keyRows.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        m_keyRows.insert(m_values[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(keyColumn)]
+                             .toLongLong(),
+                         row);
+}
+
+bool Dataset::before(int a, int b) const
+{
+    if (m_textOrder) {
+        const QString &ka = m_keys[static_cast<std::size_t>(a)];
+        const QString &kb = m_keys[static_cast<std::size_t>(b)];
+        if (ka != kb)
+            return ka < kb;
+        return a < b;
+    }
+    const int column = columnIndex(m_orderColumn);
+    if (column >= 0) {
+        const auto width = static_cast<std::size_t>(m_columns.size());
+        const QVariant &va = m_values[static_cast<std::size_t>(a) * width + static_cast<std::size_t>(column)];
+        const QVariant &vb = m_values[static_cast<std::size_t>(b) * width + static_cast<std::size_t>(column)];
+        const QPartialOrdering order = QVariant::compare(va, vb);
+        if (order == QPartialOrdering::Less)
+            return true;
+        if (order == QPartialOrdering::Greater)
+            return false;
+    }
+    return a < b;
+}
+
+void Dataset::placeRow(int row)
+{
+    const auto at = std::lower_bound(m_order.begin(), m_order.end(), row,
+                                     [this](int held, int placed) { return before(held, placed); });
+    m_order.insert(at, row);
+}
+
+void Dataset::unplaceRow(int row)
+{
+    const auto at = std::lower_bound(m_order.begin(), m_order.end(), row,
+                                     [this](int held, int placed) { return before(held, placed); });
+    if (at != m_order.end() && *at == row) {
+        m_order.erase(at);
+        return;
+    }
+    // Not where the order says (it cannot happen while the order is kept): look for it.
+    if (const auto found = std::find(m_order.begin(), m_order.end(), row); found != m_order.end())
+        m_order.erase(found);
 }
 
 bool Dataset::locate(const QString &prefix)

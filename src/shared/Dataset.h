@@ -39,6 +39,16 @@ public:
     void execute();
     // Takes rows that come from elsewhere (tools, benchmarks) as if the statement had returned them.
     void assign(QStringList columns, std::vector<QVariant> rowMajorValues);
+    // Brings the rows held up to date with rows read again, without reading the
+    // list whole: a row whose key (a whole number) is held replaces it, a new key
+    // is added, and a row whose `kept` is false leaves the list. Each row goes
+    // where a fresh sort would put it, so the order and locate stay right; many
+    // rows at once are sorted anew instead. Listeners see one reset and the cursor
+    // goes to the first row; without rows nothing changes. False, and nothing
+    // changed, when the columns differ from those held or the list is not held
+    // whole: the caller then reads it whole.
+    bool merge(const QString &keyColumn, const QStringList &columns,
+               const std::vector<QVariant> &rowMajorValues, const std::vector<bool> &kept);
 
     // Long lists (every invoice in force) fetch their rows in pages as they are
     // browsed instead of all at open. Ordering or locating fetches the rest first.
@@ -97,6 +107,12 @@ private:
     QVariant lastKey() const;
     void takeRows(QStringList columns, std::vector<QVariant> values);
     void buildOrder();
+    // Whether row a comes before row b in the current order: by the ordering
+    // column, equal values by row, as buildOrder's stable sort leaves them.
+    bool before(int a, int b) const;
+    void placeRow(int row);
+    void unplaceRow(int row);
+    void buildKeyRows(int keyColumn);
     int rowAt(int position) const { return m_order[static_cast<std::size_t>(position)]; }
 
     Connection &m_connection;
@@ -110,6 +126,8 @@ private:
     std::vector<QVariant> m_values; // row-major
     std::vector<int> m_order;       // positions to rows
     std::vector<QString> m_keys;    // case-folded ordering texts, by row
+    QHash<qint64, int> m_keyRows;   // merge's key -> row, built on its first use
+    int m_keyRowsColumn = -1;
     bool m_textOrder = false;
     // Orders built for other columns of the same rows, kept until the rows change.
     struct Order

@@ -62,6 +62,11 @@ TmFacturacion::TmFacturacion(QObject *parent)
       qEmpresa(Base, lineas({"select * from  EMPRESA", "where ID = 1"}), columnas(ColumnasEmpresa)),
       qCliente(Base, lineas({"select * from CUENTAS", "WHERE TIPO >= 2", "order by RAZONSOCIAL"}),
                columnas(ColumnasCuentas)),
+      // Every account stored since a transaction number, with whether it is a customer
+      // still (one that stops being one leaves the list).
+      cambiosCliente(Base, qCliente, QStringLiteral("IDCTA"), QStringLiteral("TRANSACCION"),
+                     lineas({"select CUENTAS.*, iif(TIPO >= 2, 1, 0) as ENLISTA from CUENTAS",
+                             "where TRANSACCION >= :desde"})),
       qStock(Base, lineas({"select * from ARTICULOS"}), columnas(ColumnasArticulos)),
       qStockCodi(Base, lineas({"select * from ARTICULOS", "where codigo = :IDCODIGO"}),
                  columnas(ColumnasArticulos)),
@@ -139,8 +144,15 @@ bool TmFacturacion::Conectar()
         for (Dataset *consulta : {&qCodigos, &qDomicilio, &qVendedores})
             consulta->setParam(QStringLiteral("xID"), QVariant(QMetaType::fromType<int>()));
         qListas.setParam(QStringLiteral("xLista"), QVariant(QMetaType::fromType<QString>()));
-        for (Dataset *consulta : {&qCliente, &qEmpresa, &qStock, &qStockCodi, &qCodigos, &qDomicilio,
-                                  &qListas, &qVendedores, &qVenBrowser})
+        // Read whole: the connection may be to another database than before.
+        qCliente.close();
+        RefrescarClientes();
+        if (!cambiosCliente.tracking())
+            emit aviso(QStringLiteral("La base de datos no registra que clientes cambiaron (falta la columna "
+                                      "CUENTAS.TRANSACCION): la busqueda de clientes los lee todos cada vez. "
+                                      "Actualice la base como indica el README."));
+        for (Dataset *consulta :
+             {&qEmpresa, &qStock, &qStockCodi, &qCodigos, &qDomicilio, &qListas, &qVendedores, &qVenBrowser})
             consulta->open();
         FMensajeError.clear();
         return true;
@@ -167,6 +179,11 @@ void TmFacturacion::RecargarEmpresa()
 {
     qEmpresa.close();
     qEmpresa.open();
+}
+
+void TmFacturacion::RefrescarClientes()
+{
+    cambiosCliente.refresh();
 }
 
 const QStringList &TmFacturacion::CargarLista(const QString &nombre)

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Credentials.h"
 #include "Dataset.h"
+#include "IncrementalRefresh.h"
 #include "StoredProcedure.h"
 
 #include <optional>
@@ -42,6 +43,9 @@ public:
     void DeshacerTransaccion() noexcept;
     void RecargarEmpresa();
     const QStringList &CargarLista(const QString &nombre);
+    // Brings qCliente up to date with the customers stored since its last read,
+    // here or at another station, reading only those; the first time, all of them.
+    void RefrescarClientes();
 
     // Value of a CODIGOS row as stored; empty when the row is missing.
     std::optional<double> ValorCodigo(int id);
@@ -58,6 +62,7 @@ public:
 
     Dataset qEmpresa;
     Dataset qCliente;
+    IncrementalRefresh cambiosCliente;
     Dataset qStock;
     Dataset qStockCodi;
     Dataset qCodigos;

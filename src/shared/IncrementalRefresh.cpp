@@ -1,0 +1,77 @@
+#include "IncrementalRefresh.h"
+
+#include "DbError.h"
+
+IncrementalRefresh::IncrementalRefresh(Connection &connection, Dataset &list, QString keyColumn,
+                                       QString stampColumn, QStringList changesLines)
+    : m_list(list), m_keyColumn(std::move(keyColumn)), m_stampColumn(std::move(stampColumn)),
+      // The monitoring row of the reading transaction itself: any user may read it.
+      m_note(connection,
+             {QStringLiteral("select MON$OLDEST_ACTIVE, MON$TRANSACTION_ID from MON$TRANSACTIONS"),
+              QStringLiteral("where MON$TRANSACTION_ID = CURRENT_TRANSACTION")}),
+      m_changes(connection, std::move(changesLines))
+{}
+
+void IncrementalRefresh::refresh()
+{
+    // Taken before the read, in a transaction that starts no later than the read's own.
+    const Note note = takeNote();
+    const bool whole = !m_tracking || !m_since || !m_list.isOpen() || note.transaction < *m_since;
+    if (whole)
+        readWhole(note);
+    else
+        readChanges(note);
+    m_list.first();
+}
+
+IncrementalRefresh::Note IncrementalRefresh::takeNote()
+{
+    m_note.open();
+    Note note;
+    if (m_note.count() > 0) {
+        note.oldestActive = m_note.valueAt(0, 0).toLongLong();
+        note.transaction = m_note.valueAt(0, 1).toLongLong();
+    }
+    m_note.close();
+    if (note.oldestActive <= 0)
+        throw DbError(
+            QStringLiteral("No se pudo leer la transaccion activa mas antigua de la base de datos."));
+    return note;
+}
+
+void IncrementalRefresh::readWhole(const Note &note)
+{
+    m_list.close();
+    m_list.open();
+    m_tracking = m_list.columnIndex(m_stampColumn) >= 0;
+    m_since = note.oldestActive;
+    m_lastRead = m_list.count();
+}
+
+void IncrementalRefresh::readChanges(const Note &note)
+{
+    m_changes.setParam(QStringLiteral("desde"), *m_since);
+    m_changes.open();
+    const QStringList columns = m_changes.columns();
+    const auto width = static_cast<int>(columns.size()) - 1;
+    const int rows = m_changes.count();
+    std::vector<QVariant> values;
+    std::vector<bool> kept;
+    if (width > 0) {
+        values.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(width));
+        kept.reserve(static_cast<std::size_t>(rows));
+        for (int position = 0; position < rows; ++position) {
+            for (int column = 0; column < width; ++column)
+                values.push_back(m_changes.valueAt(position, column));
+            kept.push_back(m_changes.valueAt(position, width).toInt() != 0);
+        }
+    }
+    m_changes.close();
+    if (width <= 0 || !m_list.merge(m_keyColumn, columns.mid(0, width), values, kept)) {
+        // The table's columns changed under the program (or the list is not held whole).
+        readWhole(note);
+        return;
+    }
+    m_since = note.oldestActive;
+    m_lastRead = rows;
+}
