@@ -1,10 +1,15 @@
 #include "IncrementalRefresh.h"
 
+#include "Connection.h"
 #include "DbError.h"
+#include "TransactionGuard.h"
+
+#include <optional>
 
 IncrementalRefresh::IncrementalRefresh(Connection &connection, Dataset &list, QString keyColumn,
                                        QString stampColumn, QStringList changesLines)
-    : m_list(list), m_keyColumn(std::move(keyColumn)), m_stampColumn(std::move(stampColumn)),
+    : m_connection(connection), m_list(list), m_keyColumn(std::move(keyColumn)),
+      m_stampColumn(std::move(stampColumn)),
       // The monitoring row of the reading transaction itself: any user may read it.
       m_note(connection,
              {QStringLiteral("select MON$OLDEST_ACTIVE, MON$TRANSACTION_ID from MON$TRANSACTIONS"),
@@ -26,7 +31,15 @@ void IncrementalRefresh::refresh()
 
 IncrementalRefresh::Note IncrementalRefresh::takeNote()
 {
+    // The standing reads share one read-only transaction, committed from its start,
+    // for which the engine notes no oldest active transaction: the note is taken in a
+    // transaction of its own, which sees the monitoring tables as they are now.
+    std::optional<TransactionGuard> propia;
+    if (!m_connection.inTransaction())
+        propia.emplace(m_connection);
     m_note.open();
+    if (propia)
+        propia->commit();
     Note note;
     if (m_note.count() > 0) {
         note.oldestActive = m_note.valueAt(0, 0).toLongLong();

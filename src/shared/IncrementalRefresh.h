@@ -19,9 +19,8 @@ class Connection;
 // later, so its stamp is at or above the note, even when it committed long after
 // the read. The next refresh asks for the stamps from the note on. The note must
 // come from a transaction that starts when it is taken (the monitoring tables are
-// a snapshot per transaction): the reads of a Dataset outside a store each run in
-// a transaction of their own. An older transaction gives an older note, which
-// reads more rows again but misses none.
+// a snapshot per transaction): it is taken in a short transaction of its own. An older transaction gives an
+// older note, which reads more rows again but misses none.
 //
 // The changes statement returns the list's own columns for every row whose stamp
 // is :desde or more, followed by one more column that is 0 for a row that no
@@ -50,6 +49,8 @@ private:
         qint64 transaction = 0;
     };
     Note takeNote();
+
+    Connection &m_connection;
     void readWhole(const Note &note);
     void readChanges(const Note &note);
 
