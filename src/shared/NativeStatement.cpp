@@ -208,11 +208,15 @@ void NativeStatement::bind(int index, const QVariant &value)
     m_inNulls[i] = 0;
     const int declaredType = declared.type & ~1;
     const bool integral = declaredType == SQL_SHORT || declaredType == SQL_LONG || declaredType == SQL_INT64;
-    const auto setInt64 = [&](qint64 number, ISC_SHORT scale) {
-        v.sqltype = SQL_INT64 | 1;
-        v.sqllen = sizeof(ISC_INT64);
+    // The value goes in a type of its own; the server converts it to the declared one.
+    const auto put = [&](ISC_SHORT type, ISC_SHORT scale, const auto &raw) {
+        v.sqltype = static_cast<ISC_SHORT>(type | 1);
+        v.sqllen = sizeof raw;
         v.sqlscale = scale;
-        std::memcpy(v.sqldata, &number, sizeof number);
+        std::memcpy(v.sqldata, &raw, sizeof raw);
+    };
+    const auto days = [](const QDate &date) {
+        return static_cast<ISC_DATE>(date.toJulianDay() - JulianDayOfDayZero);
     };
     switch (value.metaType().id()) {
     case QMetaType::Int:
@@ -222,44 +226,31 @@ void NativeStatement::bind(int index, const QVariant &value)
     case QMetaType::Long:
     case QMetaType::Short:
         if (integral && declared.scale < 0) {
-            setInt64(value.toLongLong() * static_cast<qint64>(std::pow(10.0, -declared.scale)),
-                     declared.scale);
+            put(SQL_INT64, declared.scale,
+                ISC_INT64{value.toLongLong() * static_cast<qint64>(std::pow(10.0, -declared.scale))});
             return;
         }
-        setInt64(value.toLongLong(), 0);
+        put(SQL_INT64, 0, ISC_INT64{value.toLongLong()});
         return;
     case QMetaType::Double:
     case QMetaType::Float:
         if (integral) {
             // Amounts go as the column's scaled integer, rounded as the server would.
-            setInt64(std::llround(value.toDouble() * std::pow(10.0, -declared.scale)), declared.scale);
+            put(SQL_INT64, declared.scale,
+                ISC_INT64{std::llround(value.toDouble() * std::pow(10.0, -declared.scale))});
             return;
         }
-        {
-            const double number = value.toDouble();
-            v.sqltype = SQL_DOUBLE | 1;
-            v.sqllen = sizeof(double);
-            v.sqlscale = 0;
-            std::memcpy(v.sqldata, &number, sizeof number);
-        }
+        put(SQL_DOUBLE, 0, value.toDouble());
         return;
-    case QMetaType::QDate: {
-        const ISC_DATE days = static_cast<ISC_DATE>(value.toDate().toJulianDay() - JulianDayOfDayZero);
-        v.sqltype = SQL_TYPE_DATE | 1;
-        v.sqllen = sizeof(ISC_DATE);
-        v.sqlscale = 0;
-        std::memcpy(v.sqldata, &days, sizeof days);
+    case QMetaType::QDate:
+        put(SQL_TYPE_DATE, 0, days(value.toDate()));
         return;
-    }
     case QMetaType::QDateTime: {
         const QDateTime moment = value.toDateTime();
         ISC_TIMESTAMP stamp;
-        stamp.timestamp_date = static_cast<ISC_DATE>(moment.date().toJulianDay() - JulianDayOfDayZero);
+        stamp.timestamp_date = days(moment.date());
         stamp.timestamp_time = static_cast<ISC_TIME>(moment.time().msecsSinceStartOfDay()) * 10;
-        v.sqltype = SQL_TIMESTAMP | 1;
-        v.sqllen = sizeof(ISC_TIMESTAMP);
-        v.sqlscale = 0;
-        std::memcpy(v.sqldata, &stamp, sizeof stamp);
+        put(SQL_TIMESTAMP, 0, stamp);
         return;
     }
     default:
