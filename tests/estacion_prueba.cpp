@@ -244,15 +244,27 @@ private:
             case Reaccion::Abandonar:
                 QTextStream(stderr) << texto << '\n';
                 return;
-            case Reaccion::Verificar:
+            case Reaccion::Verificar: {
                 ++m_cifras.dudosos;
-                QThread::msleep(300);
-                try {
-                    if (yaGrabado())
-                        return;
-                } catch (const DbError &) {
+                // Looked up until the lookup itself answers (the server may still be
+                // down): confirming again before knowing could store it twice.
+                bool sabido = false;
+                for (int vez = 0; vez < 100 && !sabido; ++vez) {
+                    QThread::msleep(300);
+                    try {
+                        if (yaGrabado())
+                            return;
+                        sabido = true;
+                    } catch (const DbError &error) {
+                        Fallo(error.message());
+                    }
+                }
+                if (!sabido) {
+                    QTextStream(stderr) << "no se pudo verificar si se grabo\n";
+                    return;
                 }
                 break;
+            }
             case Reaccion::Repetir:
                 QThread::msleep(200);
                 break;

@@ -209,10 +209,9 @@ bool Connection::bounded(const std::function<bool()> &statement)
 {
     if (m_waitLimit.count() <= 0)
         return statement();
-    const QVariant driverHandle = database().driver()->handle();
-    if (driverHandle.metaType() != QMetaType::fromType<isc_db_handle>())
+    if (!m_nativeDatabase)
         return statement();
-    isc_db_handle handle = driverHandle.value<isc_db_handle>();
+    isc_db_handle handle = m_nativeDatabase;
     if (!m_waitBound)
         m_waitBound = std::make_unique<WaitBound>();
     const WaitBound::Armed armed(*m_waitBound, m_waitLimit, [handle]() mutable {

@@ -9,7 +9,12 @@
 
 StoredProcedure::StoredProcedure(Connection &connection, QString name, QStringList inputs)
     : m_connection(connection), m_name(std::move(name)), m_inputs(std::move(inputs))
-{}
+{
+    QStringList placeholders;
+    for (const QString &input : std::as_const(m_inputs))
+        placeholders << QLatin1Char(':') + input;
+    m_sql = QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(m_name, placeholders.join(QStringLiteral(", ")));
+}
 
 void StoredProcedure::setParam(const QString &input, const QVariant &value)
 {
@@ -19,11 +24,7 @@ void StoredProcedure::setParam(const QString &input, const QVariant &value)
 
 QVariant StoredProcedure::execute()
 {
-    QStringList placeholders;
-    for (const QString &input : std::as_const(m_inputs))
-        placeholders << QLatin1Char(':') + input;
-    const QString sql =
-        QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(m_name, placeholders.join(QStringLiteral(", ")));
+    const QString &sql = m_sql;
     if (m_connection.inTransaction()) {
         // Prepared once for the connection's life: a save calls it once per line.
         NativeStatement *statement = m_connection.statement(sql);

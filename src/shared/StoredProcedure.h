@@ -28,6 +28,7 @@ private:
     Connection &m_connection;
     QString m_name;
     QStringList m_inputs;
+    QString m_sql;
     QHash<QString, QVariant> m_values;
     QVariant m_output;
 };

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // A bound on how long one statement may wait (on a row another station holds, on a
@@ -43,6 +44,8 @@ private:
     bool m_fired = false;
     bool m_stop = false;
     std::chrono::steady_clock::time_point m_deadline;
+    // The deadline the watcher sleeps until; none while it waits for a statement.
+    std::optional<std::chrono::steady_clock::time_point> m_watching;
     std::function<void()> m_cancel;
     std::thread m_thread;
 };
