@@ -5,7 +5,6 @@
 #include "NativeStatement.h"
 
 #include <algorithm>
-#include <limits>
 #include <numeric>
 #include <QSqlQuery>
 #include <QSqlRecord>
