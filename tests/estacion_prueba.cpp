@@ -7,7 +7,8 @@
 //    proposed number (other stations may pick the same one).
 // When the connection was lost or another station held the data, the operator
 // confirms the same voucher again; when the connection went while committing, the
-// operator first looks whether it was stored. Each voucher stored is written to the
+// operator first looks whether it was stored, by number and by the mark each voucher
+// carries in its observations. Each voucher stored is written to the
 // standard output as "GRABADO <key> <number>" or "REEMITIDO <old key> <new key>
 // <number>" at once, then one line of figures.
 //
@@ -83,12 +84,17 @@ Reaccion ReaccionA(const QString &texto)
     return Reaccion::Abandonar;
 }
 
-// Key of the voucher in force with that stored number, 0 when there is none.
-qint64 ClaveVigente(TmFacturacion &datos, const QString &numero)
+// Key of the voucher in force with that stored number and mark, 0 when there is none.
+// The number alone is not enough: when a commit did not land, another station may
+// have stored its own voucher under the number since.
+qint64 ClaveVigente(TmFacturacion &datos, const QString &numero, const QString &marca)
 {
-    Dataset consulta(datos.Base, {QStringLiteral("select IDCUENTASMOVIMIENTOS from CUENTASMOVIMIENTOS"),
-                                  QStringLiteral("where NUMERO = :NUMERO and CANCELADA = 0 and CODIGO = 0")});
+    Dataset consulta(datos.Base,
+                     {QStringLiteral("select IDCUENTASMOVIMIENTOS from CUENTASMOVIMIENTOS"),
+                      QStringLiteral("where NUMERO = :NUMERO and OBSERVACIONES = :OBSERVACIONES and "
+                                     "CANCELADA = 0 and CODIGO = 0")});
     consulta.setParam(QStringLiteral("NUMERO"), numero);
+    consulta.setParam(QStringLiteral("OBSERVACIONES"), marca);
     consulta.open();
     return consulta.eof() ? 0 : consulta.field(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong();
 }
@@ -112,6 +118,10 @@ public:
     void Grabar()
     {
         DatosComprobante c = comprobante(m_sucursal);
+        // Every voucher carries a mark of its own, which a reissue keeps.
+        c.observacion1 =
+            QStringLiteral("estacion %1 %2").arg(QCoreApplication::applicationPid()).arg(++m_serie);
+        const QString marca = c.observacion1 + QLatin1Char('|');
         const std::optional<qint64> propuesto = Proponer();
         c.numero = propuesto.value_or(1);
         c.contadorVisto = ContadorVisto::DePropuesta(Comprobante::LetraB, m_sucursal, propuesto);
@@ -129,7 +139,7 @@ public:
             },
             [&] {
                 const qint64 clave =
-                    ClaveVigente(m_datos, Comprobante::NumeroAlmacenado(m_sucursal, c.numero));
+                    ClaveVigente(m_datos, Comprobante::NumeroAlmacenado(m_sucursal, c.numero), marca);
                 if (clave != 0)
                     Grabado(clave, c.numero);
                 return clave != 0;
@@ -138,7 +148,9 @@ public:
 
     void Reemitir()
     {
-        const qint64 vieja = Elegir();
+        const std::pair<qint64, QString> elegida = Elegir();
+        const qint64 vieja = elegida.first;
+        const QString &marca = elegida.second;
         if (vieja == 0) {
             ++m_cifras.fallas;
             QTextStream(stderr) << "no hay facturas para reemitir\n";
@@ -173,7 +185,7 @@ public:
             },
             [&] {
                 const qint64 nueva =
-                    ClaveVigente(m_datos, Comprobante::NumeroAlmacenado(m_sucursal, pedido.numero));
+                    ClaveVigente(m_datos, Comprobante::NumeroAlmacenado(m_sucursal, pedido.numero), marca);
                 if (nueva != 0 && nueva > vieja)
                     Reemitido(vieja, nueva, pedido.numero);
                 return nueva != 0 && nueva > vieja;
@@ -196,11 +208,11 @@ private:
         return std::nullopt;
     }
 
-    // One of the three newest invoices in force that stations stored.
-    qint64 Elegir()
+    // One of the three newest invoices in force that stations stored: its key and mark.
+    std::pair<qint64, QString> Elegir()
     {
         Dataset ultimas(m_datos.Base,
-                        {QStringLiteral("select IDCUENTASMOVIMIENTOS from CUENTASMOVIMIENTOS"),
+                        {QStringLiteral("select IDCUENTASMOVIMIENTOS, OBSERVACIONES from CUENTASMOVIMIENTOS"),
                          QStringLiteral("where CODIGO = 0 and CANCELADA = 0 and IDCUENTASMOVIMIENTOS >= 100"),
                          QStringLiteral("order by IDCUENTASMOVIMIENTOS desc rows 3")});
         for (int intento = 0; intento < 100; ++intento) {
@@ -208,14 +220,15 @@ private:
                 ultimas.open();
                 if (ultimas.count() > 0) {
                     ultimas.setPosition(QRandomGenerator::global()->bounded(ultimas.count()));
-                    return ultimas.field(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong();
+                    return {ultimas.field(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong(),
+                            ultimas.field(QStringLiteral("OBSERVACIONES")).toString()};
                 }
             } catch (const DbError &error) {
                 Fallo(error.message());
             }
             QThread::msleep(100);
         }
-        return 0;
+        return {0, QString()};
     }
 
     // Runs the operation until it is done, refused for good or failed; bounded.
@@ -300,6 +313,7 @@ private:
     qint64 m_sucursal;
     QTextStream &m_salida;
     Cifras m_cifras;
+    int m_serie = 0;
 };
 
 } // namespace
