@@ -56,8 +56,8 @@ int main(int argc, char **argv)
     std::printf("%8s %-22s %10s %10s\n", "rows", "key", "mean ms", "worst ms");
     for (int filas : {10'000, 100'000, 300'000}) {
         QRandomGenerator azar(7);
-        std::vector<QVariant> valores;
-        valores.reserve(static_cast<std::size_t>(filas) * 4);
+        QList<QVariant> valores;
+        valores.reserve(qsizetype{filas} * 4);
         for (int i = 0; i < filas; ++i) {
             valores.emplace_back(i + 1);
             valores.emplace_back(QString::number(azar.bounded(10'000'000)));

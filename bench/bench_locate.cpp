@@ -39,8 +39,8 @@ int main(int argc, char **argv)
     std::printf("%10s %14s %14s %10s\n", "rows", "locate ns/key", "scan ns/key", "order ms");
     for (int filas : {10'000, 100'000, 1'000'000}) {
         QRandomGenerator azar(42);
-        std::vector<QVariant> valores;
-        valores.reserve(static_cast<std::size_t>(filas) * 2);
+        QList<QVariant> valores;
+        valores.reserve(qsizetype{filas} * 2);
         for (int i = 0; i < filas; ++i) {
             valores.emplace_back(i);
             valores.emplace_back(nombre(azar));

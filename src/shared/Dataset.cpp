@@ -91,7 +91,7 @@ void Dataset::open()
     }
     const QString text = sql();
     QStringList columns;
-    std::vector<QVariant> values;
+    QList<QVariant> values;
     if (readNative(text, m_params, columns, values)) {
         takeRows(std::move(columns), std::move(values));
         return;
@@ -102,7 +102,7 @@ void Dataset::open()
 }
 
 bool Dataset::readNative(const QString &text, const QList<QPair<QString, QVariant>> &params,
-                         QStringList &columns, std::vector<QVariant> &values)
+                         QStringList &columns, QList<QVariant> &values)
 {
     if (!m_connection.inTransaction())
         m_connection.ensureAttached();
@@ -170,12 +170,11 @@ int Dataset::fetchMore()
     auto params = m_params;
     if (!m_lastKey.isNull())
         params.append({QStringLiteral("ultimaClave"), m_lastKey});
-    std::vector<QVariant> page;
+    QList<QVariant> page;
     QStringList columns;
     int rows = 0;
     if (readNative(text, params, columns, page)) {
-        rows =
-            columns.isEmpty() ? 0 : static_cast<int>(page.size() / static_cast<std::size_t>(columns.size()));
+        rows = columns.isEmpty() ? 0 : static_cast<int>(page.size() / columns.size());
     } else {
         // The page's statement and its transaction end here, whatever happens.
         QSqlQuery query = prepared(m_connection, text, params);
@@ -205,8 +204,7 @@ int Dataset::fetchMore()
     emit aboutToAppend(first, first + rows - 1);
     m_otherOrders.clear();
     m_keyRows.clear();
-    m_values.insert(m_values.end(), std::make_move_iterator(page.begin()),
-                    std::make_move_iterator(page.end()));
+    m_values.append(std::move(page));
     for (int row = first; row < first + rows; ++row)
         m_order.push_back(row);
     m_lastKey = lastKey();
@@ -220,10 +218,9 @@ QVariant Dataset::lastKey() const
     const int column = columnIndex(name);
     if (column < 0)
         throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_lines.value(0), name));
-    const auto width = static_cast<std::size_t>(m_columns.size());
-    if (m_values.empty())
+    if (m_values.isEmpty())
         return {};
-    return m_values[m_values.size() - width + static_cast<std::size_t>(column)];
+    return m_values.at(m_values.size() - m_columns.size() + column);
 }
 
 void Dataset::fetchRest()
@@ -259,7 +256,7 @@ void Dataset::fetchAll(QSqlQuery &query)
 {
     QStringList columns = checkedColumns(query);
     const int width = static_cast<int>(columns.size());
-    std::vector<QVariant> values;
+    QList<QVariant> values;
     m_connection.monitor().record(SqlMonitor::Event::Fetch, m_lines.value(0));
     m_connection.bounded([&] {
         while (query.next())
@@ -272,12 +269,12 @@ void Dataset::fetchAll(QSqlQuery &query)
     takeRows(std::move(columns), std::move(values));
 }
 
-void Dataset::assign(QStringList columns, std::vector<QVariant> rowMajorValues)
+void Dataset::assign(QStringList columns, QList<QVariant> rowMajorValues)
 {
     takeRows(std::move(columns), std::move(rowMajorValues));
 }
 
-void Dataset::takeRows(QStringList columns, std::vector<QVariant> values)
+void Dataset::takeRows(QStringList columns, QList<QVariant> values)
 {
     emit aboutToReset();
     m_columns = std::move(columns);
@@ -299,7 +296,7 @@ void Dataset::takeRows(QStringList columns, std::vector<QVariant> values)
 void Dataset::close()
 {
     m_morePages = false;
-    if (!m_open && m_values.empty())
+    if (!m_open && m_values.isEmpty())
         return;
     emit aboutToReset();
     m_open = false;
@@ -332,8 +329,7 @@ QVariant Dataset::valueAt(int position, int column) const
 {
     if (position < 0 || position >= count() || column < 0 || column >= m_columns.size())
         return {};
-    return m_values[static_cast<std::size_t>(rowAt(position)) * static_cast<std::size_t>(m_columns.size()) +
-                    static_cast<std::size_t>(column)];
+    return m_values.at(qsizetype{rowAt(position)} * m_columns.size() + column);
 }
 
 QVariant Dataset::value(int column) const
@@ -380,10 +376,8 @@ void Dataset::buildOrder()
     const int column = columnIndex(m_orderColumn);
     if (column < 0 || rows == 0)
         return;
-    const auto width = static_cast<std::size_t>(m_columns.size());
-    auto cell = [&](int row) -> const QVariant & {
-        return m_values[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(column)];
-    };
+    const qsizetype width = m_columns.size();
+    auto cell = [&](int row) -> const QVariant & { return m_values.at(row * width + column); };
     const QMetaType type = cell(0).metaType();
     m_textOrder = type.id() == QMetaType::QString || type.id() == QMetaType::QByteArray || !type.isValid();
     if (m_textOrder) {
@@ -401,27 +395,27 @@ void Dataset::buildOrder()
 }
 
 bool Dataset::merge(const QString &keyColumn, const QStringList &columns,
-                    const std::vector<QVariant> &rowMajorValues, const std::vector<bool> &kept)
+                    const QList<QVariant> &rowMajorValues, const std::vector<bool> &kept)
 {
     const int keyIndex = columnIndex(keyColumn);
     if (!m_open || m_morePages || columns != m_columns || keyIndex < 0)
         return false;
-    const auto width = static_cast<std::size_t>(m_columns.size());
-    const std::size_t incoming = rowMajorValues.size() / width;
+    const qsizetype width = m_columns.size();
+    const qsizetype incoming = rowMajorValues.size() / width;
     if (incoming == 0)
         return true;
     emit aboutToReset();
     m_otherOrders.clear();
     buildKeyRows(keyIndex);
     // Placing a row moves the positions after it: past a few rows in a hundred, one sort costs less.
-    bool sortAnew = count() == 0 || incoming > std::max<std::size_t>(64, m_order.size() / 16);
+    bool sortAnew = count() == 0 || incoming > std::max<qsizetype>(64, std::ssize(m_order) / 16);
     const int orderIndex = columnIndex(m_orderColumn);
     std::vector<int> gone;
-    for (std::size_t i = 0; i < incoming; ++i) {
-        const auto values = rowMajorValues.begin() + static_cast<std::ptrdiff_t>(i * width);
+    for (qsizetype i = 0; i < incoming; ++i) {
+        const auto values = rowMajorValues.cbegin() + i * width;
         const qint64 key = values[keyIndex].toLongLong();
         const int held = m_keyRows.value(key, -1);
-        if (!kept[i]) {
+        if (!kept[static_cast<std::size_t>(i)]) {
             if (held >= 0)
                 gone.push_back(held);
             continue;
@@ -430,11 +424,10 @@ bool Dataset::merge(const QString &keyColumn, const QStringList &columns,
         if (row >= 0) {
             if (!sortAnew)
                 unplaceRow(row);
-            std::copy(values, values + static_cast<std::ptrdiff_t>(width),
-                      m_values.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * width));
+            std::copy(values, values + width, m_values.begin() + row * width);
         } else {
             row = static_cast<int>(m_values.size() / width);
-            m_values.insert(m_values.end(), values, values + static_cast<std::ptrdiff_t>(width));
+            m_values.append(QList<QVariant>(values, values + width));
             m_keyRows.insert(key, row);
             if (m_textOrder)
                 m_keys.emplace_back();
@@ -448,17 +441,16 @@ bool Dataset::merge(const QString &keyColumn, const QStringList &columns,
         // Rows leaving are rare (an account that stops being a customer): compact and sort once.
         std::sort(gone.begin(), gone.end());
         gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
-        std::vector<QVariant> remaining;
-        remaining.reserve(m_values.size() - gone.size() * width);
+        QList<QVariant> remaining;
+        remaining.reserve(m_values.size() - std::ssize(gone) * width);
         auto next = gone.begin();
-        for (std::size_t row = 0; row * width < m_values.size(); ++row) {
-            if (next != gone.end() && static_cast<std::size_t>(*next) == row) {
+        for (qsizetype row = 0; row * width < m_values.size(); ++row) {
+            if (next != gone.end() && *next == row) {
                 ++next;
                 continue;
             }
-            const auto from = m_values.begin() + static_cast<std::ptrdiff_t>(row * width);
-            remaining.insert(remaining.end(), std::make_move_iterator(from),
-                             std::make_move_iterator(from + static_cast<std::ptrdiff_t>(width)));
+            const auto from = m_values.begin() + row * width;
+            std::move(from, from + width, std::back_inserter(remaining));
         }
         m_values = std::move(remaining);
         m_keyRows.clear();
@@ -478,13 +470,11 @@ void Dataset::buildKeyRows(int keyColumn)
         return;
     m_keyRows.clear();
     m_keyRowsColumn = keyColumn;
-    const auto width = static_cast<std::size_t>(m_columns.size());
+    const qsizetype width = m_columns.size();
     const int rows = static_cast<int>(m_values.size() / width);
     m_keyRows.reserve(rows);
     for (int row = 0; row < rows; ++row)
-        m_keyRows.insert(m_values[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(keyColumn)]
-                             .toLongLong(),
-                         row);
+        m_keyRows.insert(m_values.at(row * width + keyColumn).toLongLong(), row);
 }
 
 bool Dataset::before(int a, int b) const
@@ -498,9 +488,9 @@ bool Dataset::before(int a, int b) const
     }
     const int column = columnIndex(m_orderColumn);
     if (column >= 0) {
-        const auto width = static_cast<std::size_t>(m_columns.size());
-        const QVariant &va = m_values[static_cast<std::size_t>(a) * width + static_cast<std::size_t>(column)];
-        const QVariant &vb = m_values[static_cast<std::size_t>(b) * width + static_cast<std::size_t>(column)];
+        const qsizetype width = m_columns.size();
+        const QVariant &va = m_values.at(a * width + column);
+        const QVariant &vb = m_values.at(b * width + column);
         const QPartialOrdering order = QVariant::compare(va, vb);
         if (order == QPartialOrdering::Less)
             return true;

@@ -38,7 +38,7 @@ public:
     // Runs a statement without result rows; throws DbError.
     void execute();
     // Takes rows that come from elsewhere (tools, benchmarks) as if the statement had returned them.
-    void assign(QStringList columns, std::vector<QVariant> rowMajorValues);
+    void assign(QStringList columns, QList<QVariant> rowMajorValues);
     // Brings the rows held up to date with rows read again, without reading the
     // list whole: a row whose key (a whole number) is held replaces it, a new key
     // is added, and a row whose `kept` is false leaves the list. Each row goes
@@ -47,8 +47,8 @@ public:
     // goes to the first row; without rows nothing changes. False, and nothing
     // changed, when the columns differ from those held or the list is not held
     // whole: the caller then reads it whole.
-    bool merge(const QString &keyColumn, const QStringList &columns,
-               const std::vector<QVariant> &rowMajorValues, const std::vector<bool> &kept);
+    bool merge(const QString &keyColumn, const QStringList &columns, const QList<QVariant> &rowMajorValues,
+               const std::vector<bool> &kept);
 
     // Long lists (every invoice in force) fetch their rows in pages as they are
     // browsed instead of all at open. Ordering or locating fetches the rest first.
@@ -100,12 +100,12 @@ private:
     // Reads the statement through the connection's standing reads; false when it must
     // go through the driver. Throws DbError.
     bool readNative(const QString &text, const QList<QPair<QString, QVariant>> &params, QStringList &columns,
-                    std::vector<QVariant> &values);
+                    QList<QVariant> &values);
     void fetchAll(class QSqlQuery &query);
     QString pageSql(bool first) const;
     // Key of the last row fetched (in fetch order); null without rows.
     QVariant lastKey() const;
-    void takeRows(QStringList columns, std::vector<QVariant> values);
+    void takeRows(QStringList columns, QList<QVariant> values);
     void buildOrder();
     // Whether row a comes before row b in the current order: by the ordering
     // column, equal values by row, as buildOrder's stable sort leaves them.
@@ -123,10 +123,13 @@ private:
 
     QStringList m_columns;
     QHash<QString, int> m_columnIndex;
-    std::vector<QVariant> m_values; // row-major
-    std::vector<int> m_order;       // positions to rows
-    std::vector<QString> m_keys;    // case-folded ordering texts, by row
-    QHash<qint64, int> m_keyRows;   // merge's key -> row, built on its first use
+    // Row-major. A QList grows by reallocating its block in place (the cells are
+    // relocatable), where a std::vector moves every cell at each growth: reading the
+    // standing lists at start-up spent a sixth of its time there.
+    QList<QVariant> m_values;
+    std::vector<int> m_order;     // positions to rows
+    std::vector<QString> m_keys;  // case-folded ordering texts, by row
+    QHash<qint64, int> m_keyRows; // merge's key -> row, built on its first use
     int m_keyRowsColumn = -1;
     bool m_textOrder = false;
     // Orders built for other columns of the same rows, kept until the rows change.

@@ -68,10 +68,10 @@ void IncrementalRefresh::readChanges(const Note &note)
     const QStringList columns = m_changes.columns();
     const auto width = static_cast<int>(columns.size()) - 1;
     const int rows = m_changes.count();
-    std::vector<QVariant> values;
+    QList<QVariant> values;
     std::vector<bool> kept;
     if (width > 0) {
-        values.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(width));
+        values.reserve(qsizetype{rows} * width);
         kept.reserve(static_cast<std::size_t>(rows));
         for (int position = 0; position < rows; ++position) {
             for (int column = 0; column < width; ++column)

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,23 @@ XSQLDA *newArea(int columns)
     area->version = SQLDA_VERSION1;
     area->sqln = static_cast<ISC_SHORT>(n);
     return area;
+}
+
+// 10^scale for the scales a numeric column can have (0 to 18), exact in a double as
+// std::pow gives it, without its cost on every amount read.
+double tenToThe(int scale)
+{
+    static constexpr auto Powers = [] {
+        std::array<double, 19> p{};
+        double value = 1;
+        for (double &power : p) {
+            power = value;
+            value *= 10;
+        }
+        return p;
+    }();
+    return scale >= 0 && scale < static_cast<int>(Powers.size()) ? Powers[static_cast<std::size_t>(scale)]
+                                                                 : std::pow(10.0, scale);
 }
 
 int baseType(const XSQLVAR &v)
@@ -227,7 +245,7 @@ void NativeStatement::bind(int index, const QVariant &value)
     case QMetaType::Short:
         if (integral && declared.scale < 0) {
             put(SQL_INT64, declared.scale,
-                ISC_INT64{value.toLongLong() * static_cast<qint64>(std::pow(10.0, -declared.scale))});
+                ISC_INT64{value.toLongLong() * static_cast<qint64>(tenToThe(-declared.scale))});
             return;
         }
         put(SQL_INT64, 0, ISC_INT64{value.toLongLong()});
@@ -237,7 +255,7 @@ void NativeStatement::bind(int index, const QVariant &value)
         if (integral) {
             // Amounts go as the column's scaled integer, rounded as the server would.
             put(SQL_INT64, declared.scale,
-                ISC_INT64{std::llround(value.toDouble() * std::pow(10.0, -declared.scale))});
+                ISC_INT64{std::llround(value.toDouble() * tenToThe(-declared.scale))});
             return;
         }
         put(SQL_DOUBLE, 0, value.toDouble());
@@ -310,7 +328,7 @@ bool NativeStatement::run(isc_tr_handle *transaction, const QList<QPair<QString,
     return true;
 }
 
-bool NativeStatement::fetch(std::vector<QVariant> &values, DbError &failure, bool &ended)
+bool NativeStatement::fetch(QList<QVariant> &values, DbError &failure, bool &ended)
 {
     ended = false;
     ISC_STATUS_ARRAY status{};
@@ -349,7 +367,7 @@ QVariant NativeStatement::read(int index) const
                             : asInt ? QMetaType::fromType<int>()
                                     : QMetaType::fromType<qlonglong>());
         if (scaled)
-            return static_cast<double>(raw) / std::pow(10.0, -v.sqlscale);
+            return static_cast<double>(raw) / tenToThe(-v.sqlscale);
         return asInt ? QVariant(static_cast<int>(raw)) : QVariant(static_cast<qlonglong>(raw));
     };
     switch (type) {

@@ -43,7 +43,7 @@ public:
     bool execute(isc_tr_handle *transaction, const QList<QPair<QString, QVariant>> &params, DbError &failure);
     // Appends the next row's values; false at the end or on an error (then
     // failure holds it).
-    bool fetch(std::vector<QVariant> &values, DbError &failure, bool &ended);
+    bool fetch(QList<QVariant> &values, DbError &failure, bool &ended);
     void closeCursor();
     // Runs a statement without a cursor (a change, a procedure call); a call's
     // outputs are read with output(). Returns false with the error when it failed.
