@@ -5,11 +5,14 @@
 // reported, and the counter at the highest number issued.
 #include "Aplicacion.h"
 #include "Comprobante.h"
+#include "Dataset.h"
+#include "DbError.h"
 #include "ErrorGrabacion.h"
 #include "GrabadorComprobante.h"
 #include "ResultadoGrabacion.h"
 #include "TestMain.h"
 #include "TmFacturacion.h"
+#include "TransactionGuard.h"
 
 #include <csignal>
 #include <functional>
@@ -359,24 +362,42 @@ void TestEstaciones::estacionDetenida()
     j.durante = [this](const std::vector<std::unique_ptr<QProcess>> &procesos) {
         esperarComprobantes(20);
         const auto pid = static_cast<pid_t>(procesos[0]->processId());
-        // A transaction of that station that locked a row and stored nothing yet: its
-        // save holds the counter and cannot have sent its commit (a commit sent just
-        // before the stop ends on the server however long it takes).
+        // A transaction of that station that locked a row: a save under way.
         const QString transaccionAbierta =
             QStringLiteral("select count(*) from MON$TRANSACTIONS t join MON$ATTACHMENTS a on "
                            "a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID join MON$RECORD_STATS r on "
                            "r.MON$STAT_ID = t.MON$STAT_ID where a.MON$REMOTE_PID = %1 and "
-                           "r.MON$RECORD_LOCKS > 0 and r.MON$RECORD_INSERTS = 0")
+                           "r.MON$RECORD_LOCKS > 0")
                 .arg(pid);
-        // Stopped until it is caught holding the counter; bounded.
+        // Whether the counter is held: a lock on it gives up after a moment.
+        TmFacturacion sonda;
+        sonda.DataModuleCreate(m_carpeta.path());
+        QVERIFY(sonda.Base.isOpen());
+        sonda.Base.setWaitLimit(std::chrono::milliseconds(200));
+        Dataset contador(sonda.Base, {QStringLiteral("select VALOR from CODIGOS where ID = 201 with lock")});
+        const auto contadorRetenido = [&] {
+            try {
+                TransactionGuard transaccion(sonda.Base);
+                contador.open();
+                contador.close();
+            } catch (const DbError &error) {
+                contador.close();
+                return error.isTimeout();
+            }
+            return false;
+        };
+        // Stopped until it is caught holding the counter, and still holding it a
+        // moment later: no commit or rollback was on its way to the server when it
+        // stopped (one sent just before ends there however long the station stays
+        // stopped), and the others' saves, which hold it a few milliseconds, are not
+        // what held it. Bounded.
         bool atrapada = false;
         for (int vez = 0; vez < 500 && !atrapada; ++vez) {
             ::kill(pid, SIGSTOP);
-            atrapada = escalar(transaccionAbierta).toInt() > 0;
-            // Nor a rollback: the transaction must still be there a moment later.
+            atrapada = escalar(transaccionAbierta).toInt() > 0 && contadorRetenido();
             if (atrapada) {
                 QTest::qWait(300);
-                atrapada = escalar(transaccionAbierta).toInt() > 0;
+                atrapada = contadorRetenido();
             }
             if (!atrapada) {
                 ::kill(pid, SIGCONT);

@@ -91,7 +91,7 @@ void Dataset::open()
     }
     const QString text = sql();
     QStringList columns;
-    QList<QVariant> values;
+    CellStore values;
     if (readNative(text, m_params, columns, values)) {
         takeRows(std::move(columns), std::move(values));
         return;
@@ -102,7 +102,7 @@ void Dataset::open()
 }
 
 bool Dataset::readNative(const QString &text, const QList<QPair<QString, QVariant>> &params,
-                         QStringList &columns, QList<QVariant> &values)
+                         QStringList &columns, CellStore &values)
 {
     if (!m_connection.inTransaction())
         m_connection.ensureAttached();
@@ -111,6 +111,7 @@ bool Dataset::readNative(const QString &text, const QList<QPair<QString, QVarian
         return false;
     columns = statement->columns();
     checkDeclared(columns);
+    values.reset(static_cast<int>(columns.size()));
     // A store's own reads see its uncommitted rows: they run in its transaction.
     isc_tr_handle *transaction = m_connection.currentTransaction();
     DbError failure{QString()};
@@ -170,22 +171,23 @@ int Dataset::fetchMore()
     auto params = m_params;
     if (!m_lastKey.isNull())
         params.append({QStringLiteral("ultimaClave"), m_lastKey});
-    QList<QVariant> page;
+    CellStore page;
     QStringList columns;
     int rows = 0;
     if (readNative(text, params, columns, page)) {
-        rows = columns.isEmpty() ? 0 : static_cast<int>(page.size() / columns.size());
+        rows = static_cast<int>(page.rowCount());
     } else {
         // The page's statement and its transaction end here, whatever happens.
         QSqlQuery query = prepared(m_connection, text, params);
         run(m_connection, query, text);
         columns = checkedColumns(query);
         const auto width = static_cast<int>(columns.size());
+        page.reset(width);
         m_connection.monitor().record(SqlMonitor::Event::Fetch, m_lines.value(0));
         m_connection.bounded([&] {
             while (query.next()) {
                 for (int i = 0; i < width; ++i)
-                    page.push_back(query.value(i));
+                    page.append(query.value(i));
                 ++rows;
             }
             return query.lastError().type() == QSqlError::NoError;
@@ -204,7 +206,7 @@ int Dataset::fetchMore()
     emit aboutToAppend(first, first + rows - 1);
     m_otherOrders.clear();
     m_keyRows.clear();
-    m_values.append(std::move(page));
+    m_cells.appendRows(std::move(page));
     for (int row = first; row < first + rows; ++row)
         m_order.push_back(row);
     m_lastKey = lastKey();
@@ -218,9 +220,9 @@ QVariant Dataset::lastKey() const
     const int column = columnIndex(name);
     if (column < 0)
         throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_lines.value(0), name));
-    if (m_values.isEmpty())
+    if (m_cells.isEmpty())
         return {};
-    return m_values.at(m_values.size() - m_columns.size() + column);
+    return m_cells.value(m_cells.rowCount() - 1, column);
 }
 
 void Dataset::fetchRest()
@@ -256,12 +258,12 @@ void Dataset::fetchAll(QSqlQuery &query)
 {
     QStringList columns = checkedColumns(query);
     const int width = static_cast<int>(columns.size());
-    QList<QVariant> values;
+    CellStore values(width);
     m_connection.monitor().record(SqlMonitor::Event::Fetch, m_lines.value(0));
     m_connection.bounded([&] {
         while (query.next())
             for (int i = 0; i < width; ++i)
-                values.push_back(query.value(i));
+                values.append(query.value(i));
         return query.lastError().type() == QSqlError::NoError;
     });
     checkFetched(m_connection, query);
@@ -269,12 +271,15 @@ void Dataset::fetchAll(QSqlQuery &query)
     takeRows(std::move(columns), std::move(values));
 }
 
-void Dataset::assign(QStringList columns, QList<QVariant> rowMajorValues)
+void Dataset::assign(QStringList columns, const QList<QVariant> &rowMajorValues)
 {
-    takeRows(std::move(columns), std::move(rowMajorValues));
+    CellStore cells(static_cast<int>(columns.size()));
+    for (const QVariant &value : rowMajorValues)
+        cells.append(value);
+    takeRows(std::move(columns), std::move(cells));
 }
 
-void Dataset::takeRows(QStringList columns, QList<QVariant> values)
+void Dataset::takeRows(QStringList columns, CellStore values)
 {
     emit aboutToReset();
     m_columns = std::move(columns);
@@ -283,7 +288,7 @@ void Dataset::takeRows(QStringList columns, QList<QVariant> values)
         // With joined tables the first column of a name wins.
         if (!m_columnIndex.contains(m_columns[i]))
             m_columnIndex.insert(m_columns[i], i);
-    m_values = std::move(values);
+    m_cells = std::move(values);
     m_open = true;
     m_otherOrders.clear();
     m_keyRows.clear();
@@ -296,11 +301,11 @@ void Dataset::takeRows(QStringList columns, QList<QVariant> values)
 void Dataset::close()
 {
     m_morePages = false;
-    if (!m_open && m_values.isEmpty())
+    if (!m_open && m_cells.isEmpty())
         return;
     emit aboutToReset();
     m_open = false;
-    m_values.clear();
+    m_cells.reset(0);
     m_order.clear();
     m_keys.clear();
     m_otherOrders.clear();
@@ -329,7 +334,7 @@ QVariant Dataset::valueAt(int position, int column) const
 {
     if (position < 0 || position >= count() || column < 0 || column >= m_columns.size())
         return {};
-    return m_values.at(qsizetype{rowAt(position)} * m_columns.size() + column);
+    return m_cells.value(rowAt(position), column);
 }
 
 QVariant Dataset::value(int column) const
@@ -368,7 +373,7 @@ void Dataset::setOrder(const QString &column)
 
 void Dataset::buildOrder()
 {
-    const int rows = m_columns.isEmpty() ? 0 : static_cast<int>(m_values.size() / m_columns.size());
+    const int rows = static_cast<int>(m_cells.rowCount());
     m_order.resize(static_cast<std::size_t>(rows));
     std::iota(m_order.begin(), m_order.end(), 0);
     m_keys.clear();
@@ -376,21 +381,29 @@ void Dataset::buildOrder()
     const int column = columnIndex(m_orderColumn);
     if (column < 0 || rows == 0)
         return;
-    const qsizetype width = m_columns.size();
-    auto cell = [&](int row) -> const QVariant & { return m_values.at(row * width + column); };
-    const QMetaType type = cell(0).metaType();
+    const QMetaType type = m_cells.metaType(0, column);
     m_textOrder = type.id() == QMetaType::QString || type.id() == QMetaType::QByteArray || !type.isValid();
+    // The rows mostly come in the column's order already (the statement orders them):
+    // then the sort is a check.
     if (m_textOrder) {
         m_keys.resize(static_cast<std::size_t>(rows));
         for (int row = 0; row < rows; ++row)
-            m_keys[static_cast<std::size_t>(row)] = cell(row).toString().toCaseFolded();
-        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            m_keys[static_cast<std::size_t>(row)] = m_cells.text(row, column).toCaseFolded();
+        const auto less = [&](int a, int b) {
             return m_keys[static_cast<std::size_t>(a)] < m_keys[static_cast<std::size_t>(b)];
-        });
+        };
+        if (!std::is_sorted(m_order.begin(), m_order.end(), less))
+            std::stable_sort(m_order.begin(), m_order.end(), less);
     } else {
-        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-            return QVariant::compare(cell(a), cell(b)) == QPartialOrdering::Less;
-        });
+        std::vector<QVariant> values(static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+            values[static_cast<std::size_t>(row)] = m_cells.value(row, column);
+        const auto less = [&](int a, int b) {
+            return QVariant::compare(values[static_cast<std::size_t>(a)],
+                                     values[static_cast<std::size_t>(b)]) == QPartialOrdering::Less;
+        };
+        if (!std::is_sorted(m_order.begin(), m_order.end(), less))
+            std::stable_sort(m_order.begin(), m_order.end(), less);
     }
 }
 
@@ -424,10 +437,10 @@ bool Dataset::merge(const QString &keyColumn, const QStringList &columns,
         if (row >= 0) {
             if (!sortAnew)
                 unplaceRow(row);
-            std::copy(values, values + width, m_values.begin() + row * width);
+            m_cells.setRow(row, &*values);
         } else {
-            row = static_cast<int>(m_values.size() / width);
-            m_values.append(QList<QVariant>(values, values + width));
+            row = static_cast<int>(m_cells.rowCount());
+            m_cells.appendRow(&*values);
             m_keyRows.insert(key, row);
             if (m_textOrder)
                 m_keys.emplace_back();
@@ -441,18 +454,7 @@ bool Dataset::merge(const QString &keyColumn, const QStringList &columns,
         // Rows leaving are rare (an account that stops being a customer): compact and sort once.
         std::sort(gone.begin(), gone.end());
         gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
-        QList<QVariant> remaining;
-        remaining.reserve(m_values.size() - std::ssize(gone) * width);
-        auto next = gone.begin();
-        for (qsizetype row = 0; row * width < m_values.size(); ++row) {
-            if (next != gone.end() && *next == row) {
-                ++next;
-                continue;
-            }
-            const auto from = m_values.begin() + row * width;
-            std::move(from, from + width, std::back_inserter(remaining));
-        }
-        m_values = std::move(remaining);
+        m_cells.removeRows(gone);
         m_keyRows.clear();
         sortAnew = true;
     }
@@ -470,11 +472,10 @@ void Dataset::buildKeyRows(int keyColumn)
         return;
     m_keyRows.clear();
     m_keyRowsColumn = keyColumn;
-    const qsizetype width = m_columns.size();
-    const int rows = static_cast<int>(m_values.size() / width);
+    const int rows = static_cast<int>(m_cells.rowCount());
     m_keyRows.reserve(rows);
     for (int row = 0; row < rows; ++row)
-        m_keyRows.insert(m_values.at(row * width + keyColumn).toLongLong(), row);
+        m_keyRows.insert(m_cells.value(row, keyColumn).toLongLong(), row);
 }
 
 bool Dataset::before(int a, int b) const
@@ -488,9 +489,8 @@ bool Dataset::before(int a, int b) const
     }
     const int column = columnIndex(m_orderColumn);
     if (column >= 0) {
-        const qsizetype width = m_columns.size();
-        const QVariant &va = m_values.at(a * width + column);
-        const QVariant &vb = m_values.at(b * width + column);
+        const QVariant va = m_cells.value(a, column);
+        const QVariant vb = m_cells.value(b, column);
         const QPartialOrdering order = QVariant::compare(va, vb);
         if (order == QPartialOrdering::Less)
             return true;

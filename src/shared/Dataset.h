@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CellStore.h"
+
 #include <memory>
 #include <QHash>
 #include <QObject>
@@ -38,7 +40,7 @@ public:
     // Runs a statement without result rows; throws DbError.
     void execute();
     // Takes rows that come from elsewhere (tools, benchmarks) as if the statement had returned them.
-    void assign(QStringList columns, QList<QVariant> rowMajorValues);
+    void assign(QStringList columns, const QList<QVariant> &rowMajorValues);
     // Brings the rows held up to date with rows read again, without reading the
     // list whole: a row whose key (a whole number) is held replaces it, a new key
     // is added, and a row whose `kept` is false leaves the list. Each row goes
@@ -100,12 +102,12 @@ private:
     // Reads the statement through the connection's standing reads; false when it must
     // go through the driver. Throws DbError.
     bool readNative(const QString &text, const QList<QPair<QString, QVariant>> &params, QStringList &columns,
-                    QList<QVariant> &values);
+                    CellStore &values);
     void fetchAll(class QSqlQuery &query);
     QString pageSql(bool first) const;
     // Key of the last row fetched (in fetch order); null without rows.
     QVariant lastKey() const;
-    void takeRows(QStringList columns, QList<QVariant> values);
+    void takeRows(QStringList columns, CellStore values);
     void buildOrder();
     // Whether row a comes before row b in the current order: by the ordering
     // column, equal values by row, as buildOrder's stable sort leaves them.
@@ -123,10 +125,7 @@ private:
 
     QStringList m_columns;
     QHash<QString, int> m_columnIndex;
-    // Row-major. A QList grows by reallocating its block in place (the cells are
-    // relocatable), where a std::vector moves every cell at each growth: reading the
-    // standing lists at start-up spent a sixth of its time there.
-    QList<QVariant> m_values;
+    CellStore m_cells;
     std::vector<int> m_order;     // positions to rows
     std::vector<QString> m_keys;  // case-folded ordering texts, by row
     QHash<qint64, int> m_keyRows; // merge's key -> row, built on its first use

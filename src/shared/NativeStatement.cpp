@@ -1,5 +1,6 @@
 #include "NativeStatement.h"
 
+#include "CellStore.h"
 #include "DbError.h"
 
 #include <array>
@@ -328,7 +329,7 @@ bool NativeStatement::run(isc_tr_handle *transaction, const QList<QPair<QString,
     return true;
 }
 
-bool NativeStatement::fetch(QList<QVariant> &values, DbError &failure, bool &ended)
+bool NativeStatement::fetch(CellStore &cells, DbError &failure, bool &ended)
 {
     ended = false;
     ISC_STATUS_ARRAY status{};
@@ -342,8 +343,55 @@ bool NativeStatement::fetch(QList<QVariant> &values, DbError &failure, bool &end
         return false;
     }
     for (int i = 0; i < m_out->sqld; ++i)
-        values.push_back(read(i));
+        store(i, cells);
     return true;
+}
+
+void NativeStatement::store(int index, CellStore &cells) const
+{
+    // The common columns go in without a QVariant; read() has the rest.
+    const XSQLVAR &v = m_out->sqlvar[index];
+    if (*v.sqlind < 0) {
+        cells.append(read(index));
+        return;
+    }
+    switch (baseType(v)) {
+    case SQL_VARYING: {
+        unsigned short length = 0;
+        std::memcpy(&length, v.sqldata, sizeof length);
+        cells.appendText(v.sqldata + 2, length);
+        return;
+    }
+    case SQL_TEXT:
+        cells.appendText(v.sqldata, v.sqllen);
+        return;
+    case SQL_LONG:
+        if (v.sqlscale == 0) {
+            ISC_LONG raw = 0;
+            std::memcpy(&raw, v.sqldata, sizeof raw);
+            cells.appendInt(raw);
+            return;
+        }
+        break;
+    case SQL_INT64: {
+        ISC_INT64 raw = 0;
+        std::memcpy(&raw, v.sqldata, sizeof raw);
+        if (v.sqlscale < 0)
+            cells.appendDouble(static_cast<double>(raw) / tenToThe(-v.sqlscale));
+        else
+            cells.appendLongLong(raw);
+        return;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE raw = 0;
+        std::memcpy(&raw, v.sqldata, sizeof raw);
+        cells.appendDate(raw + JulianDayOfDayZero);
+        return;
+    }
+    default:
+        break;
+    }
+    cells.append(read(index));
 }
 
 void NativeStatement::closeCursor()

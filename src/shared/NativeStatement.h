@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <vector>
 
+class CellStore;
 class DbError;
 
 // A query prepared once on the attachment and executed again with new values, on
@@ -43,7 +44,7 @@ public:
     bool execute(isc_tr_handle *transaction, const QList<QPair<QString, QVariant>> &params, DbError &failure);
     // Appends the next row's values; false at the end or on an error (then
     // failure holds it).
-    bool fetch(QList<QVariant> &values, DbError &failure, bool &ended);
+    bool fetch(CellStore &cells, DbError &failure, bool &ended);
     void closeCursor();
     // Runs a statement without a cursor (a change, a procedure call); a call's
     // outputs are read with output(). Returns false with the error when it failed.
@@ -57,6 +58,7 @@ private:
     void bind(int index, const QVariant &value);
     void bindAll(const QList<QPair<QString, QVariant>> &params);
     QVariant read(int index) const;
+    void store(int index, CellStore &cells) const;
 
     isc_stmt_handle m_statement = 0;
     XSQLDA *m_in = nullptr;
