@@ -365,9 +365,11 @@ std::int32_t dias(int anio, int mes, int dia)
     return fecha;
 }
 
+// Blocks in use, those the allocator took from the heap and those it mapped on their own (large ones).
 std::size_t heapEnUso()
 {
-    return mallinfo2().uordblks;
+    const auto m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
 } // namespace desnudo

@@ -38,11 +38,13 @@ int listas(TmFacturacion &datos, int veces)
         datos.qCliente.close();
         datos.qStock.close();
         malloc_trim(0);
-        const std::size_t antes = mallinfo2().uordblks;
+        // Large blocks are mapped on their own and counted apart.
+        const std::size_t antes = mallinfo2().uordblks + mallinfo2().hblkhd;
         datos.qCliente.open();
         datos.qStock.open();
         if (i > 0) {
-            muestra(static_cast<double>(mallinfo2().uordblks - antes) / (1024.0 * 1024.0));
+            muestra(static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - antes) /
+                    (1024.0 * 1024.0));
             medicion::filas(static_cast<std::size_t>(datos.qCliente.count() + datos.qStock.count()));
         }
     }

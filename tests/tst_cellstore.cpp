@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QDateTime>
 
-
 class TestCellStore : public QObject
 {
     Q_OBJECT

@@ -5,63 +5,73 @@
 
 void CellStore::reset(int width)
 {
+    // Assigned anew: clearing a QList keeps its block.
     m_width = width;
-    m_cells.clear();
-    m_texts.clear();
-    m_others.clear();
+    m_kinds = {};
+    m_data = {};
+    m_texts = {};
+    m_others = {};
+}
+
+void CellStore::squeeze()
+{
+    m_kinds.squeeze();
+    m_data.squeeze();
+    m_texts.squeeze();
 }
 
 void CellStore::appendNull(QMetaType type)
 {
-    m_cells.append(Cell{type.id(), 0, Kind::Null});
+    push(Kind::Null, type.id());
 }
 
 void CellStore::appendInt(int value)
 {
-    m_cells.append(Cell{value, 0, Kind::Int});
+    push(Kind::Int, value);
 }
 
 void CellStore::appendLongLong(qint64 value)
 {
-    m_cells.append(Cell{value, 0, Kind::LongLong});
+    push(Kind::LongLong, value);
 }
 
 void CellStore::appendDouble(double value)
 {
-    m_cells.append(Cell{std::bit_cast<qint64>(value), 0, Kind::Double});
+    push(Kind::Double, std::bit_cast<qint64>(value));
 }
 
 void CellStore::appendDate(qint64 julianDay)
 {
-    m_cells.append(Cell{julianDay, 0, Kind::Date});
+    push(Kind::Date, julianDay);
 }
 
 void CellStore::appendText(const char *utf8, qsizetype bytes)
 {
-    // Most texts are plain ASCII: widened in place, without a string of their own.
-    const auto *begin = reinterpret_cast<const unsigned char *>(utf8);
-    bool ascii = true;
-    for (qsizetype i = 0; i < bytes && ascii; ++i)
-        ascii = begin[i] < 0x80;
-    if (!ascii) {
-        m_cells.append(textCell(QString::fromUtf8(utf8, bytes)));
+    pushText(utf8, bytes);
+}
+
+void CellStore::pushText(const char *utf8, qsizetype bytes)
+{
+    // Longer texts than the length's bits hold (16 MB) are not in lists; kept whole aside.
+    if (bytes >= (qint64{1} << LengthBits)) {
+        m_others.append(QString::fromUtf8(utf8, bytes));
+        push(Kind::Other, m_others.size() - 1);
         return;
     }
     const qsizetype offset = m_texts.size();
-    m_texts.resize(offset + bytes);
-    std::copy(begin, begin + bytes, m_texts.begin() + offset);
-    m_cells.append(Cell{offset, static_cast<quint32>(bytes), Kind::Text});
+    m_texts.append(utf8, bytes);
+    push(Kind::Text, (offset << LengthBits) | bytes);
 }
 
 void CellStore::append(const QVariant &value)
 {
-    m_cells.append(make(value));
+    pushValue(value);
 }
 
 void CellStore::appendRow(const QVariant *values)
 {
     for (int column = 0; column < m_width; ++column)
-        m_cells.append(make(values[column]));
+        pushValue(values[column]);
 }
 
 void CellStore::appendRows(CellStore &&other)
@@ -74,82 +84,98 @@ void CellStore::appendRows(CellStore &&other)
     const qsizetype otherBase = m_others.size();
     m_texts.append(other.m_texts);
     m_others.append(std::move(other.m_others));
-    m_cells.reserve(m_cells.size() + other.m_cells.size());
-    for (Cell c : std::as_const(other.m_cells)) {
-        if (c.kind == Kind::Text)
-            c.data += textBase;
-        else if (c.kind == Kind::Other)
-            c.data += otherBase;
-        m_cells.append(c);
+    m_kinds.append(other.m_kinds);
+    m_data.reserve(m_data.size() + other.m_data.size());
+    for (qsizetype i = 0; i < other.m_data.size(); ++i) {
+        qint64 data = other.m_data.at(i);
+        if (other.m_kinds.at(i) == Kind::Text)
+            data += textBase << LengthBits;
+        else if (other.m_kinds.at(i) == Kind::Other)
+            data += otherBase;
+        m_data.append(data);
     }
     other.reset(other.m_width);
 }
 
-CellStore::Cell CellStore::textCell(QStringView text)
+void CellStore::pushValue(const QVariant &value)
 {
-    const qsizetype offset = m_texts.size();
-    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
-    m_texts.resize(offset + text.size());
-    std::copy(units, units + text.size(), m_texts.begin() + offset);
-    return Cell{offset, static_cast<quint32>(text.size()), Kind::Text};
+    m_kinds.append(Kind::Null);
+    m_data.append(0);
+    put(m_kinds.size() - 1, value);
 }
 
-CellStore::Cell CellStore::make(const QVariant &value)
+void CellStore::put(qsizetype index, const QVariant &value)
 {
-    if (value.isNull())
-        return Cell{value.metaType().id(), 0, Kind::Null};
+    auto set = [&](Kind kind, qint64 data) {
+        m_kinds[index] = kind;
+        m_data[index] = data;
+    };
+    if (value.isNull()) {
+        set(Kind::Null, value.metaType().id());
+        return;
+    }
     switch (value.metaType().id()) {
     case QMetaType::Int:
-        return Cell{value.toInt(), 0, Kind::Int};
+        set(Kind::Int, value.toInt());
+        return;
     case QMetaType::LongLong:
-        return Cell{value.toLongLong(), 0, Kind::LongLong};
+        set(Kind::LongLong, value.toLongLong());
+        return;
     case QMetaType::Double:
-        return Cell{std::bit_cast<qint64>(value.toDouble()), 0, Kind::Double};
+        set(Kind::Double, std::bit_cast<qint64>(value.toDouble()));
+        return;
     case QMetaType::QDate:
-        if (const QDate date = value.toDate(); date.isValid())
-            return Cell{date.toJulianDay(), 0, Kind::Date};
+        if (const QDate date = value.toDate(); date.isValid()) {
+            set(Kind::Date, date.toJulianDay());
+            return;
+        }
         break;
     case QMetaType::QString: {
-        const QString text = value.toString();
-        if (!text.isNull())
-            return textCell(text);
+        const QByteArray utf8 = value.toString().toUtf8();
+        if (!utf8.isNull() && utf8.size() < (qint64{1} << LengthBits)) {
+            const qsizetype offset = m_texts.size();
+            m_texts.append(utf8.constData(), utf8.size());
+            set(Kind::Text, (offset << LengthBits) | utf8.size());
+            return;
+        }
         break;
     }
     default:
         break;
     }
     m_others.append(value);
-    return Cell{m_others.size() - 1, 0, Kind::Other};
+    set(Kind::Other, m_others.size() - 1);
 }
 
 QVariant CellStore::value(qsizetype row, int column) const
 {
-    const Cell &c = cell(row, column);
-    switch (c.kind) {
+    const qsizetype i = at(row, column);
+    const qint64 data = m_data.at(i);
+    switch (m_kinds.at(i)) {
     case Kind::Null:
-        return QVariant(QMetaType(static_cast<int>(c.data)));
+        return QVariant(QMetaType(static_cast<int>(data)));
     case Kind::Int:
-        return static_cast<int>(c.data);
+        return static_cast<int>(data);
     case Kind::LongLong:
-        return static_cast<qlonglong>(c.data);
+        return static_cast<qlonglong>(data);
     case Kind::Double:
-        return std::bit_cast<double>(c.data);
+        return std::bit_cast<double>(data);
     case Kind::Date:
-        return QDate::fromJulianDay(c.data);
+        return QDate::fromJulianDay(data);
     case Kind::Text:
         return text(row, column);
     case Kind::Other:
-        return m_others.at(c.data);
+        return m_others.at(data);
     }
     return {};
 }
 
 QMetaType CellStore::metaType(qsizetype row, int column) const
 {
-    const Cell &c = cell(row, column);
-    switch (c.kind) {
+    const qsizetype i = at(row, column);
+    switch (m_kinds.at(i)) {
     case Kind::Null:
-        return QMetaType(static_cast<int>(c.data));
+        return QMetaType(static_cast<int>(m_data.at(i)));
     case Kind::Int:
         return QMetaType::fromType<int>();
     case Kind::LongLong:
@@ -161,20 +187,22 @@ QMetaType CellStore::metaType(qsizetype row, int column) const
     case Kind::Text:
         return QMetaType::fromType<QString>();
     case Kind::Other:
-        return m_others.at(c.data).metaType();
+        return m_others.at(m_data.at(i)).metaType();
     }
     return {};
 }
 
 QString CellStore::text(qsizetype row, int column) const
 {
-    const Cell &c = cell(row, column);
-    if (c.kind != Kind::Text)
+    const qsizetype i = at(row, column);
+    if (m_kinds.at(i) != Kind::Text)
         return value(row, column).toString();
+    const qint64 data = m_data.at(i);
+    const qsizetype length = data & ((qint64{1} << LengthBits) - 1);
     // An empty text is not a null one.
-    if (c.length == 0)
+    if (length == 0)
         return QStringLiteral("");
-    return QString(reinterpret_cast<const QChar *>(m_texts.constData() + c.data), c.length);
+    return QString::fromUtf8(m_texts.constData() + (data >> LengthBits), length);
 }
 
 void CellStore::setRow(qsizetype row, const QVariant *values)
@@ -182,7 +210,7 @@ void CellStore::setRow(qsizetype row, const QVariant *values)
     // A replaced text stays in the block until the list is read again: rows are
     // replaced a few at a time, when other stations change them.
     for (int column = 0; column < m_width; ++column)
-        m_cells[row * m_width + column] = make(values[column]);
+        put(at(row, column), values[column]);
 }
 
 void CellStore::removeRows(const std::vector<int> &rows)

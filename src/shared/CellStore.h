@@ -5,19 +5,20 @@
 #include <QVariant>
 #include <vector>
 
-// Rows of values, row-major, held compactly: one 16-byte cell per value and every
-// text in one shared block of UTF-16, instead of a QVariant and a heap string per
-// value. The standing lists hold tens of thousands of rows, read at start-up and
-// kept all day; values come out as QVariants of the type they went in with (typed
-// nulls included).
+// Rows of values, row-major, held compactly: nine bytes per value and every text
+// in one shared block of UTF-8, instead of a QVariant and a heap string per value. The standing lists hold
+// tens of thousands of rows, read at start-up and kept all day; values come out as QVariants of the type they
+// went in with (typed nulls included).
 class CellStore
 {
 public:
     explicit CellStore(int width = 0) : m_width(width) {}
 
     int width() const { return m_width; }
-    qsizetype rowCount() const { return m_width > 0 ? m_cells.size() / m_width : 0; }
-    bool isEmpty() const { return m_cells.isEmpty(); }
+    qsizetype rowCount() const { return m_width > 0 ? m_kinds.size() / m_width : 0; }
+    bool isEmpty() const { return m_kinds.isEmpty(); }
+    // Gives back the room kept for more rows, once all are in.
+    void squeeze();
     // Empties the store for rows of that width.
     void reset(int width);
 
@@ -50,25 +51,27 @@ private:
         LongLong, // data: the value
         Double,   // data: the value's bits
         Date,     // data: the Julian day
-        Text,     // data: offset in m_texts, length: UTF-16 units
+        Text,     // data: offset in m_texts and length in bytes (UTF-8)
         Other,    // data: index in m_others
     };
-    struct Cell
-    {
-        qint64 data;
-        quint32 length;
-        Kind kind;
-    };
-    static_assert(sizeof(Cell) == 16);
+    // A text's place in m_texts: the offset in the high bits, the length in the low ones.
+    static constexpr int LengthBits = 24;
 
-    Cell make(const QVariant &value);
-    Cell textCell(QStringView text);
-    const Cell &cell(qsizetype row, int column) const { return m_cells.at(row * m_width + column); }
+    void push(Kind kind, qint64 data)
+    {
+        m_kinds.append(kind);
+        m_data.append(data);
+    }
+    void pushText(const char *utf8, qsizetype bytes);
+    void pushValue(const QVariant &value);
+    void put(qsizetype index, const QVariant &value);
+    qsizetype at(qsizetype row, int column) const { return row * m_width + column; }
 
     int m_width = 0;
-    // QLists grow by reallocating their block in place, which suits cells that
-    // are plain bytes.
-    QList<Cell> m_cells;
-    QList<char16_t> m_texts;
+    // One byte of kind and eight of data per cell, in QLists, which grow by
+    // reallocating their block in place.
+    QList<Kind> m_kinds;
+    QList<qint64> m_data;
+    QByteArray m_texts;
     QList<QVariant> m_others; // values of any other type, rare in the lists
 };

@@ -289,6 +289,7 @@ void Dataset::takeRows(QStringList columns, CellStore values)
         if (!m_columnIndex.contains(m_columns[i]))
             m_columnIndex.insert(m_columns[i], i);
     m_cells = std::move(values);
+    m_cells.squeeze();
     m_open = true;
     m_otherOrders.clear();
     m_keyRows.clear();
