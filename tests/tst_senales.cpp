@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 class TestSenales : public QObject
 {
@@ -15,6 +16,8 @@ class TestSenales : public QObject
 private slots:
     void terminaLimpio_data();
     void terminaLimpio();
+    void terminaConElAvisoDeArranque_data();
+    void terminaConElAvisoDeArranque();
 };
 
 void TestSenales::terminaLimpio_data()
@@ -53,6 +56,49 @@ void TestSenales::terminaLimpio()
     QCOMPARE(proceso.exitStatus(), QProcess::NormalExit);
     QCOMPARE(proceso.exitCode(), 0);
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from EMPRESA")).toInt(), 1);
+}
+
+void TestSenales::terminaConElAvisoDeArranque_data()
+{
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<int>("senal");
+    for (const char *programa : {"Vantero", "Marquel"}) {
+        QTest::addRow("%s SIGTERM", programa) << QString::fromLatin1(programa) << int(SIGTERM);
+        QTest::addRow("%s SIGHUP", programa) << QString::fromLatin1(programa) << int(SIGHUP);
+    }
+}
+
+// A program that could not connect shows why and waits for the operator; logout
+// still ends it.
+void TestSenales::terminaConElAvisoDeArranque()
+{
+    QFETCH(QString, programa);
+    QFETCH(int, senal);
+    QTemporaryDir carpeta;
+    QVERIFY(carpeta.isValid());
+    QFile inicial(carpeta.filePath(QStringLiteral("Inicial.Ini")));
+    QVERIFY(inicial.open(QIODevice::WriteOnly));
+    inicial.write(QByteArray("[Servidor]\r\nBase=") +
+                  QFile::encodeName(carpeta.filePath(QStringLiteral("no-existe.fdb"))) + "\r\n");
+    inicial.close();
+    const QString copia = carpeta.filePath(programa);
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + programa, copia));
+
+    QProcess proceso;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    proceso.setProcessEnvironment(entorno);
+    proceso.setProcessChannelMode(QProcess::MergedChannels);
+    proceso.start(copia, {});
+    QVERIFY(proceso.waitForStarted(10000));
+    // The message about the connection is up.
+    QVERIFY(!proceso.waitForFinished(2500));
+    QCOMPARE(::kill(static_cast<pid_t>(proceso.processId()), senal), 0);
+    const bool termino = proceso.waitForFinished(10000);
+    if (!termino)
+        proceso.kill();
+    QVERIFY2(termino, "the program did not end");
+    QCOMPARE(proceso.exitStatus(), QProcess::NormalExit);
 }
 
 FACTURACION_TEST_MAIN(TestSenales)

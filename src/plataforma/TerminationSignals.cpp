@@ -31,6 +31,13 @@ void install(QObject *context, std::function<void()> onSignal)
         [[maybe_unused]] const ssize_t read = ::read(pair[1], &byte, 1);
         onSignal();
     });
+    reclaim();
+}
+
+void reclaim()
+{
+    if (pair[0] < 0)
+        return;
     struct sigaction action
     {
     };

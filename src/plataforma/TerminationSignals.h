@@ -10,7 +10,12 @@ class QObject;
 // turn each into a call on the event loop.
 namespace TerminationSignals {
 
-// `onSignal` runs on the thread of `context`, once per signal received.
+// `onSignal` runs on the thread of `context`, once per signal received, until
+// `context` is gone. One listener at a time.
 void install(QObject *context, std::function<void()> onSignal);
+
+// Takes the signals back for the listener installed, after the client took them
+// again (it does so on attaching, and an attachment that fails may have done it).
+void reclaim();
 
 } // namespace TerminationSignals

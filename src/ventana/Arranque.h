@@ -22,14 +22,27 @@ template <class VentanaPrincipal> int EjecutarPrograma(int argc, char **argv, Ve
     auto principal = std::make_unique<VentanaPrincipal>();
     ventana = principal.get();
 
+    // Until the window is up nothing is stored: a termination signal ends the program
+    // at once, also while a message about the connection waits for the operator.
+    auto arranque = std::make_unique<QObject>();
+    TerminationSignals::install(arranque.get(), [] {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    });
+
     bool terminar = false;
     auto datos = std::make_unique<TmFacturacion>();
     mFacturacion = datos.get();
     // The data module is the context: its messages are answered only while it lives.
-    QObject::connect(datos.get(), &TmFacturacion::aviso, datos.get(),
-                     [](const QString &texto) { MostrarMensaje(texto); });
+    // The client may have taken the signals while attaching: they are taken back
+    // before a message waits.
+    QObject::connect(datos.get(), &TmFacturacion::aviso, datos.get(), [](const QString &texto) {
+        TerminationSignals::reclaim();
+        MostrarMensaje(texto);
+    });
     QObject::connect(datos.get(), &TmFacturacion::errorConexion, datos.get(),
                      [&terminar](const QString &texto) {
+                         TerminationSignals::reclaim();
                          MostrarMensaje(texto);
                          terminar = true;
                      });
@@ -38,6 +51,7 @@ template <class VentanaPrincipal> int EjecutarPrograma(int argc, char **argv, Ve
     FormSet dialogos;
     if (terminar)
         return 1;
+    arranque.reset();
 
     // After the connection, when the database client has put its own handlers in place:
     // a termination signal closes the window as the operator would, once the event
