@@ -2,6 +2,6 @@
 # scripts/servidor-prueba.sh: station processes store vouchers at the same time.
 add_executable(estacion_prueba estacion_prueba.cpp)
 target_link_libraries(estacion_prueba PRIVATE facturacion_annulment project_options)
-add_facturacion_unit_test(tst_estaciones LABEL estaciones)
+add_facturacion_unit_test(tst_estaciones LABEL estaciones LIBS facturacion_invoicing)
 add_dependencies(tst_estaciones estacion_prueba firebird_root)
 set_tests_properties(tst_estaciones PROPERTIES TIMEOUT 900)

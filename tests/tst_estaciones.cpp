@@ -8,9 +8,18 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "ErrorGrabacion.h"
+#include "FlatEdit.h"
+#include "FormSet.h"
 #include "GrabadorComprobante.h"
+#include "GrillaTexto.h"
+#include "ImpresoraQueAnota.h"
+#include "MessageBoxWatcher.h"
+#include "NumeroEdit.h"
 #include "ResultadoGrabacion.h"
+#include "TBuscarCliente.h"
 #include "TestMain.h"
+#include "TfFacturacion.h"
+#include "TFGrabando.h"
 #include "TmFacturacion.h"
 #include "TransactionGuard.h"
 
@@ -20,8 +29,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -42,6 +54,7 @@ private slots:
     void contadorRetenidoPorOtraEstacion();
     void contadorCambiadoSinTomarElNumero();
     void servidorReiniciado();
+    void ventanaTrasReinicio();
 
 private:
     struct Jornada
@@ -528,6 +541,105 @@ void TestEstaciones::servidorReiniciado()
                     .arg(r.idComprobante))
             .toInt(),
         1);
+}
+
+// The same at the counter, by keys: the server restarts while the operator types a
+// voucher. "Confirma" says that the connection was lost and nothing was stored, and
+// leaves the voucher on screen; once the server is back, "Confirma" stores it and
+// prints it.
+void TestEstaciones::ventanaTrasReinicio()
+{
+    QList<Trabajo> trabajos;
+    QVERIFY(AnotarTrabajos(m_carpeta.path(), trabajos));
+    TmFacturacion datos;
+    datos.DataModuleCreate(m_carpeta.path());
+    QVERIFY(datos.Base.isOpen());
+    mFacturacion = &datos;
+    FormSet dialogos;
+    auto ventana = std::make_unique<TfFacturacion>();
+    fFacturacion = ventana.get();
+    const auto alTerminar = qScopeGuard([] {
+        fFacturacion = nullptr;
+        mFacturacion = nullptr;
+        PlatformPrinter::setFactory({});
+    });
+    ventana->show();
+    ventana->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ventana.get()));
+    const auto tecla = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    const auto enter = [&] { tecla(Qt::Key_Return); };
+    const auto escribir = [](const QString &texto) { QTest::keyClicks(QApplication::focusWidget(), texto); };
+    const auto esperarVentana = [&] {
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == ventana.get(); }));
+    };
+    const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
+
+    // A cash invoice to a final consumer, with one line.
+    QTimer::singleShot(0, BuscarCliente, [] {
+        mFacturacion->qCliente.setOrder(QStringLiteral("RAZONSOCIAL"));
+        mFacturacion->qCliente.locate(QStringLiteral("GALLO"));
+        BuscarCliente->done(1);
+    });
+    ventana->eRazonSocial->setFocus();
+    tecla(Qt::Key_Control);
+    esperarVentana();
+    for (int i = 0; i < 6; ++i) // name, address, CUIT, phone, IVA group, branch
+        enter();
+    QCOMPARE(ventana->eNroFactura->valorEntero(), contador + 1);
+    for (int i = 0; i < 4; ++i) // number, date, document type, salesperson
+        enter();
+    QCOMPARE(QApplication::focusWidget(), ventana->LineasFac);
+    escribir(QStringLiteral("3"));
+    enter();
+    escribir(QStringLiteral("1001"));
+    for (int i = 0; i < 5; ++i) // code, price, discount, discounted price, an empty line
+        enter();
+    for (int i = 0; i < 5; ++i) // observations, payment, discount, surcharge
+        enter();
+    QCOMPARE(QApplication::focusWidget(), ventana->FlatButton1);
+    const QString cliente = ventana->eRazonSocial->text();
+
+    QSqlDatabase::database(QStringLiteral("servidor")).close();
+    QVERIFY(correr({QStringLiteral("detener"), m_carpeta.path()}, 30000));
+    {
+        MessageBoxWatcher mensajes;
+        tecla(Qt::Key_Space); // "Confirma"
+        QTRY_VERIFY_WITH_TIMEOUT(!mensajes.texts().isEmpty(), 15000);
+        const QString texto = mensajes.texts().join(QLatin1Char('|'));
+        QVERIFY2(texto.contains(QStringLiteral("Se perdio la conexion con el servidor")) &&
+                     texto.contains(QStringLiteral("no se grabo")),
+                 qPrintable(texto));
+        qInfo("Mensaje al operador: %s",
+              qPrintable(QString(texto).replace(QLatin1Char('\n'), QLatin1String(" / "))));
+    }
+    esperarVentana();
+    QCOMPARE(ventana->eRazonSocial->text(), cliente);
+    QCOMPARE(ventana->LineasFac->Cells(1, 1).trimmed(), QStringLiteral("1001"));
+    QVERIFY(trabajos.isEmpty());
+
+    QString salida;
+    QVERIFY2(correr({QStringLiteral("arrancar"), m_carpeta.path()}, 30000, &salida), qPrintable(salida));
+    QVERIFY(QSqlDatabase::database(QStringLiteral("servidor")).open());
+    QString confirmado;
+    QTimer::singleShot(0, FGrabando, [&confirmado] {
+        confirmado = FGrabando->FlatPanel1->text();
+        FGrabando->done(1);
+    });
+    ventana->FlatButton1->setFocus();
+    MessageBoxWatcher mensajes;
+    tecla(Qt::Key_Space); // "Confirma" again
+    esperarVentana();
+    QVERIFY2(mensajes.texts().isEmpty(), qPrintable(mensajes.texts().join(QLatin1Char('|'))));
+    const QString numero = QStringLiteral("0001-%1").arg(contador + 1, 8, 10, QLatin1Char('0'));
+    QCOMPARE(confirmado, QStringLiteral("B ") + numero);
+    QCOMPARE(escalar(QStringLiteral(
+                         "select count(*) from CUENTASMOVIMIENTOS where NUMERO = '%1' and CANCELADA = 0")
+                         .arg(numero))
+                 .toInt(),
+             1);
+    QCOMPARE(escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong(), contador + 1);
+    QCOMPARE(trabajos.size(), 2);
+    QVERIFY(ventana->eRazonSocial->text().isEmpty());
 }
 
 FACTURACION_TEST_MAIN(TestEstaciones)
