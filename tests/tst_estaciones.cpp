@@ -16,6 +16,7 @@
 #include "MessageBoxWatcher.h"
 #include "NumeroEdit.h"
 #include "ResultadoGrabacion.h"
+#include "ServidorDePrueba.h"
 #include "TBuscarCliente.h"
 #include "TestMain.h"
 #include "TfFacturacion.h"
@@ -83,31 +84,14 @@ private:
     };
     void jornada(const Jornada &j);
     void esperarComprobantes(int cuantos);
-    QVariant escalar(const QString &sql);
-    QString clave() const;
+    QVariant escalar(const QString &sql) const { return m_servidor->escalar(sql); }
+    QString carpeta() const { return m_servidor->carpeta(); }
 
-    QTemporaryDir m_carpeta;
-    int m_puerto = 0;
-    bool m_iniciado = false;
+    std::unique_ptr<ServidorDePrueba> m_servidor;
     int m_antesDeLaJornada = 0;
 };
 
 namespace {
-
-const QString Script = QStringLiteral(FACTURACION_SOURCE_DIR "/scripts/servidor-prueba.sh");
-
-bool correr(const QStringList &argumentos, int milisegundos, QString *salida = nullptr)
-{
-    QProcess proceso;
-    proceso.setProcessChannelMode(QProcess::MergedChannels);
-    proceso.start(Script, argumentos);
-    const bool termino = proceso.waitForFinished(milisegundos);
-    if (!termino)
-        proceso.kill();
-    if (salida)
-        *salida = QString::fromLocal8Bit(proceso.readAll());
-    return termino && proceso.exitStatus() == QProcess::NormalExit && proceso.exitCode() == 0;
-}
 
 // A one-line cash invoice of letter B, branch 1, numbered after the counter as this
 // window proposed it.
@@ -135,55 +119,16 @@ DatosComprobante comprobante(qint64 contador)
 
 void TestEstaciones::initTestCase()
 {
-    if (!QFile::exists(QStringLiteral("/usr/sbin/firebird")))
+    if (!ServidorDePrueba::instalado())
         QSKIP("Firebird's server (package firebird3.0-server) is not installed");
-    QVERIFY(m_carpeta.isValid());
-    m_puerto = 31000 + static_cast<int>(QCoreApplication::applicationPid() % 1000);
+    m_servidor = std::make_unique<ServidorDePrueba>();
     QString salida;
-    m_iniciado =
-        correr({QStringLiteral("iniciar"), m_carpeta.path(), QString::number(m_puerto),
-                QStringLiteral("--datos"), QStringLiteral(FACTURACION_SOURCE_DIR "/tests/datos-prueba.sql")},
-               60000, &salida);
-    QVERIFY2(m_iniciado, qPrintable(salida));
-    QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("servidor"));
-    base.setHostName(QStringLiteral("127.0.0.1"));
-    base.setPort(m_puerto);
-    base.setDatabaseName(QDir(m_carpeta.path()).filePath(QStringLiteral("distribuidora.fdb")));
-    base.setUserName(QStringLiteral("CAJERO"));
-    base.setPassword(clave());
-    QVERIFY2(base.open(), qPrintable(base.lastError().text()));
+    QVERIFY2(m_servidor->iniciar(&salida), qPrintable(salida));
 }
 
 void TestEstaciones::cleanupTestCase()
 {
-    QSqlDatabase::database(QStringLiteral("servidor"), false).close();
-    QSqlDatabase::removeDatabase(QStringLiteral("servidor"));
-    if (m_iniciado)
-        correr({QStringLiteral("detener"), m_carpeta.path()}, 30000);
-}
-
-QString TestEstaciones::clave() const
-{
-    QFile archivo(QDir(m_carpeta.path()).filePath(QStringLiteral("Credenciales.ini")));
-    if (!archivo.open(QIODevice::ReadOnly))
-        return {};
-    const QRegularExpression linea(QStringLiteral("^Clave=(.*)$"), QRegularExpression::MultilineOption);
-    return linea.match(QString::fromUtf8(archivo.readAll()).remove(QLatin1Char('\r'))).captured(1);
-}
-
-QVariant TestEstaciones::escalar(const QString &sql)
-{
-    QSqlDatabase base = QSqlDatabase::database(QStringLiteral("servidor"));
-    base.transaction();
-    QSqlQuery consulta(base);
-    QVariant valor;
-    if (consulta.exec(sql) && consulta.next())
-        valor = consulta.value(0);
-    else
-        qWarning("%s: %s", qPrintable(sql), qPrintable(consulta.lastError().text()));
-    consulta.finish();
-    base.commit();
-    return valor;
+    m_servidor.reset();
 }
 
 // A day of several stations on letter B of branch 1: some store vouchers, others
@@ -207,7 +152,7 @@ void TestEstaciones::jornada(const Jornada &j)
         const bool reemite = i >= j.guardadores;
         auto proceso = std::make_unique<QProcess>();
         proceso->start(estacion,
-                       {m_carpeta.path(), QString::number(reemite ? j.porReemisor : j.porGuardador),
+                       {carpeta(), QString::number(reemite ? j.porReemisor : j.porGuardador),
                         QStringLiteral("1"), reemite ? QStringLiteral("reemitir") : QStringLiteral("grabar"),
                         QString::number(j.pausaMs)});
         QVERIFY(proceso->waitForStarted(10000));
@@ -351,12 +296,10 @@ void TestEstaciones::servidorSeDetieneEnLaJornada()
     j.conFallas = true;
     j.durante = [this](const std::vector<std::unique_ptr<QProcess>> &) {
         esperarComprobantes(40);
-        QSqlDatabase::database(QStringLiteral("servidor")).close();
-        QVERIFY(correr({QStringLiteral("matar"), m_carpeta.path()}, 30000));
+        QVERIFY(m_servidor->detener(true));
         QTest::qWait(1000);
         QString salida;
-        QVERIFY2(correr({QStringLiteral("arrancar"), m_carpeta.path()}, 30000, &salida), qPrintable(salida));
-        QVERIFY(QSqlDatabase::database(QStringLiteral("servidor")).open());
+        QVERIFY2(m_servidor->arrancar(&salida), qPrintable(salida));
     };
     jornada(j);
 }
@@ -384,7 +327,7 @@ void TestEstaciones::estacionDetenida()
                 .arg(pid);
         // Whether the counter is held: a lock on it gives up after a moment.
         TmFacturacion sonda;
-        sonda.DataModuleCreate(m_carpeta.path());
+        sonda.DataModuleCreate(carpeta());
         QVERIFY(sonda.Base.isOpen());
         sonda.Base.setWaitLimit(std::chrono::milliseconds(200));
         Dataset contador(sonda.Base, {QStringLiteral("select VALOR from CODIGOS where ID = 201 with lock")});
@@ -430,13 +373,13 @@ void TestEstaciones::estacionDetenida()
 void TestEstaciones::contadorRetenidoPorOtraEstacion()
 {
     TmFacturacion datos;
-    datos.DataModuleCreate(m_carpeta.path());
+    datos.DataModuleCreate(carpeta());
     QVERIFY(datos.Base.isOpen());
     datos.Base.setWaitLimit(std::chrono::milliseconds(1000));
     const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
     const int antes = escalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS")).toInt();
 
-    QSqlDatabase otra = QSqlDatabase::database(QStringLiteral("servidor"));
+    QSqlDatabase otra = ServidorDePrueba::conexion();
     QVERIFY(otra.transaction());
     QSqlQuery retiene(otra);
     QVERIFY2(retiene.exec(QStringLiteral("update CODIGOS set VALOR = VALOR where ID = 201")),
@@ -473,7 +416,7 @@ void TestEstaciones::contadorRetenidoPorOtraEstacion()
 void TestEstaciones::contadorCambiadoSinTomarElNumero()
 {
     TmFacturacion datos;
-    datos.DataModuleCreate(m_carpeta.path());
+    datos.DataModuleCreate(carpeta());
     QVERIFY(datos.Base.isOpen());
     const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
     const DatosComprobante c = comprobante(contador);
@@ -482,7 +425,7 @@ void TestEstaciones::contadorCambiadoSinTomarElNumero()
     std::thread otraEstacion([&, contador] {
         {
             QSqlDatabase otra =
-                QSqlDatabase::cloneDatabase(QStringLiteral("servidor"), QStringLiteral("otra"));
+                QSqlDatabase::cloneDatabase(ServidorDePrueba::nombreConexion(), QStringLiteral("otra"));
             if (otra.open() && otra.transaction()) {
                 QSqlQuery q(otra);
                 q.exec(QStringLiteral("update CODIGOS set VALOR = %1 where ID = 201").arg(contador - 5));
@@ -515,13 +458,12 @@ void TestEstaciones::contadorCambiadoSinTomarElNumero()
 void TestEstaciones::servidorReiniciado()
 {
     TmFacturacion datos;
-    datos.DataModuleCreate(m_carpeta.path());
+    datos.DataModuleCreate(carpeta());
     QVERIFY(datos.Base.isOpen());
     const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
     DatosComprobante c = comprobante(contador);
 
-    QSqlDatabase::database(QStringLiteral("servidor")).close();
-    QVERIFY(correr({QStringLiteral("detener"), m_carpeta.path()}, 30000));
+    QVERIFY(m_servidor->detener());
     try {
         GrabadorComprobante(datos).grabar(c);
         QFAIL("stored with the server stopped");
@@ -530,8 +472,7 @@ void TestEstaciones::servidorReiniciado()
                  qPrintable(error.detalle()));
     }
     QString salida;
-    QVERIFY2(correr({QStringLiteral("arrancar"), m_carpeta.path()}, 30000, &salida), qPrintable(salida));
-    QVERIFY(QSqlDatabase::database(QStringLiteral("servidor")).open());
+    QVERIFY2(m_servidor->arrancar(&salida), qPrintable(salida));
 
     const ResultadoGrabacion r = GrabadorComprobante(datos).grabar(c);
     QVERIFY(r.grabado);
@@ -550,9 +491,9 @@ void TestEstaciones::servidorReiniciado()
 void TestEstaciones::ventanaTrasReinicio()
 {
     QList<Trabajo> trabajos;
-    QVERIFY(AnotarTrabajos(m_carpeta.path(), trabajos));
+    QVERIFY(AnotarTrabajos(carpeta(), trabajos));
     TmFacturacion datos;
-    datos.DataModuleCreate(m_carpeta.path());
+    datos.DataModuleCreate(carpeta());
     QVERIFY(datos.Base.isOpen());
     mFacturacion = &datos;
     FormSet dialogos;
@@ -599,8 +540,7 @@ void TestEstaciones::ventanaTrasReinicio()
     QCOMPARE(QApplication::focusWidget(), ventana->FlatButton1);
     const QString cliente = ventana->eRazonSocial->text();
 
-    QSqlDatabase::database(QStringLiteral("servidor")).close();
-    QVERIFY(correr({QStringLiteral("detener"), m_carpeta.path()}, 30000));
+    QVERIFY(m_servidor->detener());
     {
         MessageBoxWatcher mensajes;
         tecla(Qt::Key_Space); // "Confirma"
@@ -618,8 +558,7 @@ void TestEstaciones::ventanaTrasReinicio()
     QVERIFY(trabajos.isEmpty());
 
     QString salida;
-    QVERIFY2(correr({QStringLiteral("arrancar"), m_carpeta.path()}, 30000, &salida), qPrintable(salida));
-    QVERIFY(QSqlDatabase::database(QStringLiteral("servidor")).open());
+    QVERIFY2(m_servidor->arrancar(&salida), qPrintable(salida));
     QString confirmado;
     QTimer::singleShot(0, FGrabando, [&confirmado] {
         confirmado = FGrabando->FlatPanel1->text();
