@@ -68,8 +68,7 @@ public:
     }
     bool arrancar(QString *salida)
     {
-        return correr({QStringLiteral("arrancar"), carpeta()}, 30000, salida) &&
-               conexion().open();
+        return correr({QStringLiteral("arrancar"), carpeta()}, 30000, salida) && conexion().open();
     }
 
     // One value read in a transaction of its own; null, with a warning, on an error.

@@ -5,3 +5,5 @@ target_link_libraries(estacion_prueba PRIVATE facturacion_annulment project_opti
 add_facturacion_unit_test(tst_estaciones LABEL estaciones LIBS facturacion_invoicing)
 add_dependencies(tst_estaciones estacion_prueba firebird_root)
 set_tests_properties(tst_estaciones PROPERTIES TIMEOUT 900)
+add_facturacion_unit_test(tst_estaciones_anulacion LABEL estaciones LIBS facturacion_annulment)
+add_dependencies(tst_estaciones_anulacion firebird_root)
