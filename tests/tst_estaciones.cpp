@@ -9,7 +9,6 @@
 #include "DbError.h"
 #include "ErrorGrabacion.h"
 #include "FlatEdit.h"
-#include "FormSet.h"
 #include "GrabadorComprobante.h"
 #include "GrillaTexto.h"
 #include "ImpresoraQueAnota.h"
@@ -19,10 +18,10 @@
 #include "ServidorDePrueba.h"
 #include "TBuscarCliente.h"
 #include "TestMain.h"
-#include "TfFacturacion.h"
 #include "TFGrabando.h"
 #include "TmFacturacion.h"
 #include "TransactionGuard.h"
+#include "VentanaEnServidor.h"
 
 #include <csignal>
 #include <functional>
@@ -492,26 +491,16 @@ void TestEstaciones::ventanaTrasReinicio()
 {
     QList<Trabajo> trabajos;
     QVERIFY(AnotarTrabajos(carpeta(), trabajos));
-    TmFacturacion datos;
-    datos.DataModuleCreate(carpeta());
-    QVERIFY(datos.Base.isOpen());
-    mFacturacion = &datos;
-    FormSet dialogos;
-    auto ventana = std::make_unique<TfFacturacion>();
-    fFacturacion = ventana.get();
-    const auto alTerminar = qScopeGuard([] {
-        fFacturacion = nullptr;
-        mFacturacion = nullptr;
-        PlatformPrinter::setFactory({});
-    });
-    ventana->show();
-    ventana->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(ventana.get()));
+    const auto alTerminar = qScopeGuard([] { PlatformPrinter::setFactory({}); });
+    VentanaEnServidor estacion(carpeta());
+    QVERIFY(estacion.datos.Base.isOpen());
+    QVERIFY(estacion.mostrar());
+    TfFacturacion *ventana = estacion.ventana.get();
     const auto tecla = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
     const auto enter = [&] { tecla(Qt::Key_Return); };
     const auto escribir = [](const QString &texto) { QTest::keyClicks(QApplication::focusWidget(), texto); };
     const auto esperarVentana = [&] {
-        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == ventana.get(); }));
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == ventana; }));
     };
     const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
 

@@ -8,16 +8,13 @@
 #include "DatasetGrid.h"
 #include "FlatButton.h"
 #include "FlatEdit.h"
-#include "FormSet.h"
 #include "MessageBoxWatcher.h"
 #include "ServidorDePrueba.h"
 #include "TestMain.h"
-#include "TfFacturacion.h"
-#include "TmFacturacion.h"
+#include "VentanaEnServidor.h"
 
 #include <QLabel>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTest>
 
 class TestEstacionesAnulacion : public QObject
@@ -48,20 +45,10 @@ void TestEstacionesAnulacion::cleanupTestCase()
 
 void TestEstacionesAnulacion::anulacionTrasReinicio()
 {
-    TmFacturacion datos;
-    datos.DataModuleCreate(m_servidor->carpeta());
-    QVERIFY(datos.Base.isOpen());
-    mFacturacion = &datos;
-    FormSet dialogos;
-    auto ventana = std::make_unique<TfFacturacion>();
-    fFacturacion = ventana.get();
-    const auto alTerminar = qScopeGuard([] {
-        fFacturacion = nullptr;
-        mFacturacion = nullptr;
-    });
-    ventana->show();
-    ventana->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(ventana.get()));
+    VentanaEnServidor estacion(m_servidor->carpeta());
+    QVERIFY(estacion.datos.Base.isOpen());
+    QVERIFY(estacion.mostrar());
+    TfFacturacion *ventana = estacion.ventana.get();
     const auto foco = [] { return QApplication::focusWidget(); };
     const auto tecla = [&](Qt::Key key, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
         QTest::keyClick(foco(), key, modificadores);
@@ -69,7 +56,8 @@ void TestEstacionesAnulacion::anulacionTrasReinicio()
     const auto enter = [&] { tecla(Qt::Key_Return); };
     const QString numero = QStringLiteral("0001-00000007");
     const QString cancelada =
-        QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where NUMERO = '%1' and CODIGO = 0").arg(numero);
+        QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where NUMERO = '%1' and CODIGO = 0")
+            .arg(numero);
     QCOMPARE(m_servidor->escalar(cancelada).toInt(), 0);
 
     // "Filtro" reads the list again, "Anulacion" is the operation, and the invoice
@@ -108,10 +96,13 @@ void TestEstacionesAnulacion::anulacionTrasReinicio()
             QVERIFY2(texto.contains(QStringLiteral("Se perdio la conexion con el servidor")) &&
                          texto.contains(QStringLiteral("no se grabo")),
                      qPrintable(texto));
-        qInfo("Mensajes al operador: %lld (%s), el primero: %s", static_cast<long long>(mensajes.texts().size()), qPrintable(mensajes.captions().join(QLatin1Char('|'))),
-              qPrintable(QString(mensajes.texts().constFirst()).replace(QLatin1Char('\n'), QLatin1String(" / "))));
+        qInfo("Mensajes al operador: %lld (%s), el primero: %s",
+              static_cast<long long>(mensajes.texts().size()),
+              qPrintable(mensajes.captions().join(QLatin1Char('|'))),
+              qPrintable(
+                  QString(mensajes.texts().constFirst()).replace(QLatin1Char('\n'), QLatin1String(" / "))));
     }
-    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == ventana.get(); }));
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == ventana; }));
     // Cleared whatever the outcome, as after every "Confirma".
     QVERIFY(ventana->anulaNro->text().isEmpty());
 

@@ -16,9 +16,31 @@ class TestSenales : public QObject
 private slots:
     void terminaLimpio_data();
     void terminaLimpio();
-    void terminaConElAvisoDeArranque_data();
+    void terminaConElAvisoDeArranque_data() { terminaLimpio_data(); }
     void terminaConElAvisoDeArranque();
+
+private:
+    // Starts the copy of a program, offscreen, and once it is up (still running after
+    // a moment) sends it the signal and waits, bounded, for it to end.
+    static void senalAlPrograma(const QString &copia, int senal, QProcess &proceso);
 };
+
+void TestSenales::senalAlPrograma(const QString &copia, int senal, QProcess &proceso)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    proceso.setProcessEnvironment(entorno);
+    proceso.setProcessChannelMode(QProcess::MergedChannels);
+    proceso.start(copia, {});
+    QVERIFY(proceso.waitForStarted(10000));
+    QVERIFY(!proceso.waitForFinished(2500));
+    QCOMPARE(::kill(static_cast<pid_t>(proceso.processId()), senal), 0);
+    const bool termino = proceso.waitForFinished(10000);
+    if (!termino)
+        proceso.kill();
+    QVERIFY2(termino, "the program did not end");
+    QCOMPARE(proceso.exitStatus(), QProcess::NormalExit);
+}
 
 void TestSenales::terminaLimpio_data()
 {
@@ -42,30 +64,13 @@ void TestSenales::terminaLimpio()
     const QString copia = QDir(db.folder()).filePath(programa);
     QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + programa, copia));
 
+    // Up and connected, with its window shown, when the signal comes.
     QProcess proceso;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    proceso.setProcessEnvironment(entorno);
-    proceso.setProcessChannelMode(QProcess::MergedChannels);
-    proceso.start(copia, {});
-    QVERIFY(proceso.waitForStarted(10000));
-    // Up and connected, with its window shown.
-    QVERIFY(!proceso.waitForFinished(2500));
-    QCOMPARE(::kill(static_cast<pid_t>(proceso.processId()), senal), 0);
-    QVERIFY2(proceso.waitForFinished(10000), "the program did not end");
-    QCOMPARE(proceso.exitStatus(), QProcess::NormalExit);
+    senalAlPrograma(copia, senal, proceso);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(proceso.exitCode(), 0);
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from EMPRESA")).toInt(), 1);
-}
-
-void TestSenales::terminaConElAvisoDeArranque_data()
-{
-    QTest::addColumn<QString>("programa");
-    QTest::addColumn<int>("senal");
-    for (const char *programa : {"Vantero", "Marquel"}) {
-        QTest::addRow("%s SIGTERM", programa) << QString::fromLatin1(programa) << int(SIGTERM);
-        QTest::addRow("%s SIGHUP", programa) << QString::fromLatin1(programa) << int(SIGHUP);
-    }
 }
 
 // A program that could not connect shows why and waits for the operator; logout
@@ -84,21 +89,9 @@ void TestSenales::terminaConElAvisoDeArranque()
     const QString copia = carpeta.filePath(programa);
     QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + programa, copia));
 
+    // The message about the connection is up when the signal comes.
     QProcess proceso;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    proceso.setProcessEnvironment(entorno);
-    proceso.setProcessChannelMode(QProcess::MergedChannels);
-    proceso.start(copia, {});
-    QVERIFY(proceso.waitForStarted(10000));
-    // The message about the connection is up.
-    QVERIFY(!proceso.waitForFinished(2500));
-    QCOMPARE(::kill(static_cast<pid_t>(proceso.processId()), senal), 0);
-    const bool termino = proceso.waitForFinished(10000);
-    if (!termino)
-        proceso.kill();
-    QVERIFY2(termino, "the program did not end");
-    QCOMPARE(proceso.exitStatus(), QProcess::NormalExit);
+    senalAlPrograma(copia, senal, proceso);
 }
 
 FACTURACION_TEST_MAIN(TestSenales)

@@ -1,0 +1,47 @@
+#pragma once
+
+// The main window of the program the test links, over a data module connected as
+// a station through the settings of a folder (the loopback server's): the
+// program's globals point at them while they live.
+#include "FormSet.h"
+#include "TfFacturacion.h"
+#include "TmFacturacion.h"
+
+#include <memory>
+#include <QTest>
+
+class VentanaEnServidor
+{
+public:
+    explicit VentanaEnServidor(const QString &carpeta)
+    {
+        datos.DataModuleCreate(carpeta);
+        mFacturacion = &datos;
+        m_dialogos = std::make_unique<FormSet>();
+    }
+    ~VentanaEnServidor()
+    {
+        ventana.reset();
+        fFacturacion = nullptr;
+        m_dialogos.reset();
+        mFacturacion = nullptr;
+    }
+    VentanaEnServidor(const VentanaEnServidor &) = delete;
+    VentanaEnServidor &operator=(const VentanaEnServidor &) = delete;
+
+    // Shows the window; true once it is active.
+    bool mostrar()
+    {
+        ventana = std::make_unique<TfFacturacion>();
+        fFacturacion = ventana.get();
+        ventana->show();
+        ventana->activateWindow();
+        return QTest::qWaitForWindowActive(ventana.get());
+    }
+
+    TmFacturacion datos;
+    std::unique_ptr<TfFacturacion> ventana;
+
+private:
+    std::unique_ptr<FormSet> m_dialogos;
+};
