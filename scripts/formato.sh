@@ -3,7 +3,8 @@
 # with --arreglar, formats them in place instead.
 set -eu
 cd "$(dirname "$0")/.."
-mapfile -t fuentes < <(git ls-files -- '*.cpp' '*.h')
+# Files not yet added count too: they are about to be.
+mapfile -t fuentes < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
 if [ "${1:-}" = "--arreglar" ]; then
     clang-format -i "${fuentes[@]}"
 else
