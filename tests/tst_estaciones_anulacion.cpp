@@ -91,11 +91,12 @@ void TestEstacionesAnulacion::anulacionTrasReinicio()
         MessageBoxWatcher mensajes;
         enter(); // "Confirma"
         QTRY_VERIFY_WITH_TIMEOUT(!mensajes.texts().isEmpty(), 15000);
-        // The annulment, then every read of the window's clearing, says so while the server is down.
-        for (const QString &texto : mensajes.texts())
-            QVERIFY2(texto.contains(QStringLiteral("Se perdio la conexion con el servidor")) &&
-                         texto.contains(QStringLiteral("no se grabo")),
-                     qPrintable(texto));
+        // Said once, although the window's clearing after it reads again and fails the same way.
+        QCOMPARE(mensajes.texts().size(), 1);
+        const QString &texto = mensajes.texts().constFirst();
+        QVERIFY2(texto.contains(QStringLiteral("Se perdio la conexion con el servidor")) &&
+                     texto.contains(QStringLiteral("no se grabo")),
+                 qPrintable(texto));
         qInfo("Mensajes al operador: %lld (%s), el primero: %s",
               static_cast<long long>(mensajes.texts().size()),
               qPrintable(mensajes.captions().join(QLatin1Char('|'))),

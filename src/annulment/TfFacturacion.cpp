@@ -242,9 +242,11 @@ void TfFacturacion::bClose1Click()
         bClose1->setFocus();
         return;
     }
-    if (GrabarAnulacion() == Desenlace::NumeroRechazado)
-        return;
-    LimpiarAnulacion();
+    UnaAccion([this] {
+        if (GrabarAnulacion() == Desenlace::NumeroRechazado)
+            return;
+        LimpiarAnulacion();
+    });
 }
 
 TfFacturacion::Desenlace TfFacturacion::GrabarAnulacion()

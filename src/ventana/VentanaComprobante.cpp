@@ -112,6 +112,11 @@ void VentanaComprobante::ConectarRazonSocial()
 
 void VentanaComprobante::Mensaje(const QString &texto)
 {
+    if (FMensajesDeLaAccion) {
+        if (FMensajesDeLaAccion->contains(texto))
+            return;
+        FMensajesDeLaAccion->append(texto);
+    }
     MostrarMensaje(texto, this);
     activateWindow();
 }

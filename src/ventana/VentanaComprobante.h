@@ -5,7 +5,10 @@
 #include "DbError.h"
 #include "Valida.h"
 
+#include <optional>
 #include <QColor>
+#include <QScopeGuard>
+#include <QStringList>
 #include <QWidget>
 
 class DatosCliente;
@@ -125,6 +128,9 @@ protected:
 
     int Modal(QDialog *dialogo);
     void Mensaje(const QString &texto);
+    // Runs one operator action in which a message already shown is not shown again:
+    // once the connection is lost, every read that follows fails with the same text.
+    template <class Accion> void UnaAccion(Accion &&accion);
     // Database and conversion errors end here as a message; the window stays as it was.
     template <class Accion> void Atrapar(Accion &&accion);
 
@@ -142,7 +148,16 @@ private:
     bool FMostrada = false;
     // Whether the last move through the field order went backwards (Shift+Tab).
     bool FHaciaAtras = false;
+    // The messages shown in the action under way, when one is.
+    std::optional<QStringList> FMensajesDeLaAccion;
 };
+
+template <class Accion> void VentanaComprobante::UnaAccion(Accion &&accion)
+{
+    FMensajesDeLaAccion.emplace();
+    const auto alTerminar = qScopeGuard([this] { FMensajesDeLaAccion.reset(); });
+    accion();
+}
 
 template <class Accion> void VentanaComprobante::Atrapar(Accion &&accion)
 {
