@@ -486,7 +486,7 @@ void TestEstaciones::servidorReiniciado()
 // The same at the counter, by keys: the server restarts while the operator types a
 // voucher. "Confirma" says that the connection was lost and nothing was stored, and
 // leaves the voucher on screen; once the server is back, "Confirma" stores it and
-// prints it.
+// prints it, and the next voucher, unlike it, is stored as usual.
 void TestEstaciones::ventanaTrasReinicio()
 {
     QList<Trabajo> trabajos;
@@ -502,31 +502,46 @@ void TestEstaciones::ventanaTrasReinicio()
     const auto esperarVentana = [&] {
         QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == ventana; }));
     };
-    const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
+    const QString contadorDe = QStringLiteral("select VALOR from CODIGOS where ID = %1");
+    // One voucher from the cleared window up to "Confirma": a customer chosen with
+    // Control, the document type changed with Ctrl+T, one line, and the payment.
+    const auto cargar = [&](const QString &nombre, int letra, int pulsacionesTipo, int bajadasPago) {
+        QTimer::singleShot(0, BuscarCliente, [nombre] {
+            mFacturacion->qCliente.setOrder(QStringLiteral("RAZONSOCIAL"));
+            mFacturacion->qCliente.locate(nombre);
+            BuscarCliente->done(1);
+        });
+        QCOMPARE(QApplication::focusWidget(), ventana->eRazonSocial);
+        tecla(Qt::Key_Control);
+        esperarVentana();
+        for (int i = 0; i < 6; ++i) // name, address, CUIT, phone, IVA group, branch
+            enter();
+        QCOMPARE(ventana->eNroFactura->valorEntero(),
+                 escalar(contadorDe.arg(100 * letra + 1)).toLongLong() + 1);
+        for (int i = 0; i < pulsacionesTipo; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+        for (int i = 0; i < 4; ++i) // number, date, document type, salesperson
+            enter();
+        QCOMPARE(QApplication::focusWidget(), ventana->LineasFac);
+        escribir(QStringLiteral("3"));
+        enter();
+        escribir(QStringLiteral("1001"));
+        for (int i = 0; i < 5; ++i) // code, price, discount, discounted price, an empty line
+            enter();
+        for (int i = 0; i < 2; ++i) // the observations
+            enter();
+        for (int i = 0; i < bajadasPago; ++i)
+            tecla(Qt::Key_Down);
+        for (int i = 0; i < 3; ++i) // payment, discount, surcharge
+            enter();
+        QCOMPARE(QApplication::focusWidget(), ventana->FlatButton1);
+    };
+    const qint64 contador = escalar(contadorDe.arg(201)).toLongLong();
 
-    // A cash invoice to a final consumer, with one line.
-    QTimer::singleShot(0, BuscarCliente, [] {
-        mFacturacion->qCliente.setOrder(QStringLiteral("RAZONSOCIAL"));
-        mFacturacion->qCliente.locate(QStringLiteral("GALLO"));
-        BuscarCliente->done(1);
-    });
-    ventana->eRazonSocial->setFocus();
-    tecla(Qt::Key_Control);
-    esperarVentana();
-    for (int i = 0; i < 6; ++i) // name, address, CUIT, phone, IVA group, branch
-        enter();
-    QCOMPARE(ventana->eNroFactura->valorEntero(), contador + 1);
-    for (int i = 0; i < 4; ++i) // number, date, document type, salesperson
-        enter();
-    QCOMPARE(QApplication::focusWidget(), ventana->LineasFac);
-    escribir(QStringLiteral("3"));
-    enter();
-    escribir(QStringLiteral("1001"));
-    for (int i = 0; i < 5; ++i) // code, price, discount, discounted price, an empty line
-        enter();
-    for (int i = 0; i < 5; ++i) // observations, payment, discount, surcharge
-        enter();
-    QCOMPARE(QApplication::focusWidget(), ventana->FlatButton1);
+    // A cash invoice to a final consumer.
+    cargar(QStringLiteral("GALLO"), 2, 0, 0);
+    if (QTest::currentTestFailed())
+        return;
     const QString cliente = ventana->eRazonSocial->text();
 
     QVERIFY(m_servidor->detener());
@@ -565,7 +580,25 @@ void TestEstaciones::ventanaTrasReinicio()
                          .arg(numero))
                  .toInt(),
              1);
-    QCOMPARE(escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong(), contador + 1);
+    QCOMPARE(escalar(contadorDe.arg(201)).toLongLong(), contador + 1);
+    QCOMPARE(trabajos.size(), 2);
+    QVERIFY(ventana->eRazonSocial->text().isEmpty());
+
+    // The day goes on in the same window: a debit note of letter A to a registered
+    // customer, on current account, which prints nothing.
+    const qint64 contadorA = escalar(contadorDe.arg(101)).toLongLong();
+    cargar(QStringLiteral("Gabriel"), 1, 1, 1);
+    if (QTest::currentTestFailed())
+        return;
+    tecla(Qt::Key_Space); // "Confirma"
+    esperarVentana();
+    QVERIFY2(mensajes.texts().isEmpty(), qPrintable(mensajes.texts().join(QLatin1Char('|'))));
+    QCOMPARE(escalar(contadorDe.arg(101)).toLongLong(), contadorA + 1);
+    QCOMPARE(escalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '0001-%1' and "
+                                    "CODIGO = 2 and IDCTA = 1")
+                         .arg(contadorA + 1, 8, 10, QLatin1Char('0')))
+                 .toInt(),
+             1);
     QCOMPARE(trabajos.size(), 2);
     QVERIFY(ventana->eRazonSocial->text().isEmpty());
 }
