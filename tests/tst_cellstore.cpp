@@ -96,7 +96,7 @@ void TestCellStore::filasDeOtroAlmacen()
     pagina.append(QDateTime(QDate(2026, 2, 2), QTime(9, 0)));
     pagina.append(3);
     pagina.appendText("TERCERO", 7);
-    pagina.appendNull(QMetaType::fromType<QDateTime>());
+    pagina.append(QVariant(QMetaType::fromType<QDateTime>()));
     lista.appendRows(std::move(pagina));
     QCOMPARE(lista.rowCount(), 3);
     QCOMPARE(lista.value(0, 1).toString(), QStringLiteral("PRIMERO"));

@@ -20,11 +20,6 @@ void CellStore::squeeze()
     m_texts.squeeze();
 }
 
-void CellStore::appendNull(QMetaType type)
-{
-    push(Kind::Null, type.id());
-}
-
 void CellStore::appendInt(int value)
 {
     push(Kind::Int, value);
@@ -47,20 +42,22 @@ void CellStore::appendDate(qint64 julianDay)
 
 void CellStore::appendText(const char *utf8, qsizetype bytes)
 {
-    pushText(utf8, bytes);
-}
-
-void CellStore::pushText(const char *utf8, qsizetype bytes)
-{
-    // Longer texts than the length's bits hold (16 MB) are not in lists; kept whole aside.
-    if (bytes >= (qint64{1} << LengthBits)) {
-        m_others.append(QString::fromUtf8(utf8, bytes));
-        push(Kind::Other, m_others.size() - 1);
+    if (const auto data = placeText(utf8, bytes)) {
+        push(Kind::Text, *data);
         return;
     }
+    m_others.append(QString::fromUtf8(utf8, bytes));
+    push(Kind::Other, m_others.size() - 1);
+}
+
+std::optional<qint64> CellStore::placeText(const char *utf8, qsizetype bytes)
+{
+    // Longer texts than the length's bits hold (16 MB) are not in lists; the caller keeps them aside.
+    if (bytes >= (qint64{1} << LengthBits))
+        return std::nullopt;
     const qsizetype offset = m_texts.size();
     m_texts.append(utf8, bytes);
-    push(Kind::Text, (offset << LengthBits) | bytes);
+    return (offset << LengthBits) | bytes;
 }
 
 void CellStore::append(const QVariant &value)
@@ -132,10 +129,10 @@ void CellStore::put(qsizetype index, const QVariant &value)
         break;
     case QMetaType::QString: {
         const QByteArray utf8 = value.toString().toUtf8();
-        if (!utf8.isNull() && utf8.size() < (qint64{1} << LengthBits)) {
-            const qsizetype offset = m_texts.size();
-            m_texts.append(utf8.constData(), utf8.size());
-            set(Kind::Text, (offset << LengthBits) | utf8.size());
+        if (utf8.isNull())
+            break;
+        if (const auto data = placeText(utf8.constData(), utf8.size())) {
+            set(Kind::Text, *data);
             return;
         }
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -14,7 +15,6 @@ class CellStore
 public:
     explicit CellStore(int width = 0) : m_width(width) {}
 
-    int width() const { return m_width; }
     qsizetype rowCount() const { return m_width > 0 ? m_kinds.size() / m_width : 0; }
     bool isEmpty() const { return m_kinds.isEmpty(); }
     // Gives back the room kept for more rows, once all are in.
@@ -24,7 +24,6 @@ public:
 
     // Appending, one value at a time in row-major order.
     void append(const QVariant &value);
-    void appendNull(QMetaType type);
     void appendInt(int value);
     void appendLongLong(qint64 value);
     void appendDouble(double value);
@@ -62,7 +61,8 @@ private:
         m_kinds.append(kind);
         m_data.append(data);
     }
-    void pushText(const char *utf8, qsizetype bytes);
+    // Puts a text in the block; its cell's data, or nothing when it is too long for one.
+    std::optional<qint64> placeText(const char *utf8, qsizetype bytes);
     void pushValue(const QVariant &value);
     void put(qsizetype index, const QVariant &value);
     qsizetype at(qsizetype row, int column) const { return row * m_width + column; }
