@@ -6,9 +6,10 @@
 //  - "reemitir": annuls one of the newest invoices in force and reissues it under the
 //    proposed number (other stations may pick the same one).
 // When the connection was lost or another station held the data, the operator
-// confirms the same voucher again; when the connection went while committing, the
-// operator first looks whether it was stored, by number and by the mark each voucher
-// carries in its observations. Each voucher stored is written to the
+// confirms the same voucher again; when the connection went while committing and the
+// program could not tell yet whether it was stored, the operator confirms again too,
+// and the program looks first. Each voucher carries a mark of its own in its
+// observations, for the checks afterwards. Each voucher stored is written to the
 // standard output as "GRABADO <key> <number>" or "REEMITIDO <old key> <new key>
 // <number>" at once, then one line of figures.
 //
@@ -16,6 +17,7 @@
 // voucher.
 //
 //   estacion_prueba CARPETA COMPROBANTES SUCURSAL grabar|reemitir [PAUSA]
+#include "AnulacionDudosa.h"
 #include "AnulacionFacturas.h"
 #include "Comprobante.h"
 #include "Dataset.h"
@@ -66,37 +68,11 @@ DatosComprobante comprobante(qint64 sucursal)
     return c;
 }
 
-// What the operator does after a failure.
-enum class Reaccion
+// Whether the operator confirms the same voucher again after a failure, as its
+// message asks; any other failure is reported and the next voucher follows.
+bool SeRepite(const QString &texto)
 {
-    Repetir,   // confirm the same voucher again
-    Verificar, // the commit may have landed: look first
-    Abandonar, // any other failure: report it and go on with the next voucher
-};
-
-Reaccion ReaccionA(const QString &texto)
-{
-    if (texto.contains(QStringLiteral("puede haberse grabado")))
-        return Reaccion::Verificar;
-    if (texto.contains(QStringLiteral("Se perdio la conexion")) ||
-        texto.contains(QStringLiteral("otra estacion esta"), Qt::CaseInsensitive))
-        return Reaccion::Repetir;
-    return Reaccion::Abandonar;
-}
-
-// Key of the voucher in force with that stored number and mark, 0 when there is none.
-// The number alone is not enough: when a commit did not land, another station may
-// have stored its own voucher under the number since.
-qint64 ClaveVigente(TmFacturacion &datos, const QString &numero, const QString &marca)
-{
-    Dataset consulta(datos.Base,
-                     {QStringLiteral("select IDCUENTASMOVIMIENTOS from CUENTASMOVIMIENTOS"),
-                      QStringLiteral("where NUMERO = :NUMERO and OBSERVACIONES = :OBSERVACIONES and "
-                                     "CANCELADA = 0 and CODIGO = 0")});
-    consulta.setParam(QStringLiteral("NUMERO"), numero);
-    consulta.setParam(QStringLiteral("OBSERVACIONES"), marca);
-    consulta.open();
-    return consulta.eof() ? 0 : consulta.field(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong();
+    return texto.contains(QStringLiteral("intente de nuevo"), Qt::CaseInsensitive);
 }
 
 struct Cifras
@@ -104,7 +80,9 @@ struct Cifras
     int hechos = 0;
     int rechazos = 0;
     int fallas = 0;
+    // Told that it may have been stored, and found stored on confirming again.
     int dudosos = 0;
+    int resueltos = 0;
     qint64 esperaMaxima = 0;
 };
 
@@ -121,36 +99,38 @@ public:
         // Every voucher carries a mark of its own, which a reissue keeps.
         c.observacion1 =
             QStringLiteral("estacion %1 %2").arg(QCoreApplication::applicationPid()).arg(++m_serie);
-        const QString marca = c.observacion1 + QLatin1Char('|');
         const std::optional<qint64> propuesto = Proponer();
         c.numero = propuesto.value_or(1);
         c.contadorVisto = ContadorVisto::DePropuesta(Comprobante::LetraB, m_sucursal, propuesto);
-        Intentar(
-            [&] {
-                const ResultadoGrabacion r = GrabadorComprobante(m_datos).grabar(c);
-                if (r.grabado) {
-                    Grabado(r.idComprobante, c.numero);
-                    return true;
-                }
-                ++m_cifras.rechazos;
-                c.numero = r.numeroSiguiente;
-                c.contadorVisto = r.contador;
+        std::optional<GrabacionDudosa> pendiente;
+        Intentar([&] {
+            const ResultadoGrabacion r = GrabadorComprobante(m_datos).grabar(c, pendiente);
+            if (r.dudosa) {
+                // Told that it may have been stored: "Confirma" again once the server answers.
+                ++m_cifras.dudosos;
+                Fallo(r.mensaje);
+                pendiente = r.dudosa;
+                QThread::msleep(300);
                 return false;
-            },
-            [&] {
-                const qint64 clave =
-                    ClaveVigente(m_datos, Comprobante::NumeroAlmacenado(m_sucursal, c.numero), marca);
-                if (clave != 0)
-                    Grabado(clave, c.numero);
-                return clave != 0;
-            });
+            }
+            pendiente.reset();
+            if (r.grabado) {
+                if (r.yaGrabado)
+                    ++m_cifras.resueltos;
+                Grabado(r.idComprobante, c.numero);
+                return true;
+            }
+            ++m_cifras.rechazos;
+            c.numero = r.numeroSiguiente;
+            c.contadorVisto = r.contador;
+            return false;
+        });
     }
 
     void Reemitir()
     {
         const std::pair<qint64, QString> elegida = Elegir();
         const qint64 vieja = elegida.first;
-        const QString &marca = elegida.second;
         if (vieja == 0) {
             ++m_cifras.fallas;
             QTextStream(stderr) << "no hay facturas para reemitir\n";
@@ -164,32 +144,40 @@ public:
         const std::optional<qint64> propuesto = Proponer();
         pedido.numero = propuesto.value_or(1);
         pedido.contadorVisto = ContadorVisto::DePropuesta(Comprobante::LetraB, m_sucursal, propuesto);
-        Intentar(
-            [&] {
-                try {
-                    const std::optional<Reemision> r = AnulacionFacturas(m_datos).Grabar(pedido);
-                    Reemitido(vieja, r ? r->idComprobante : 0, pedido.numero);
-                    return true;
-                } catch (const NumeroRechazado &rechazo) {
-                    ++m_cifras.rechazos;
-                    pedido.numero = rechazo.ocupado().numeroSiguiente;
-                    pedido.contadorVisto = rechazo.ocupado().contador;
-                    return false;
-                } catch (const ErrorAnulacion &error) {
-                    if (error.paso() != PasoAnulacion::Vigente)
-                        throw;
-                    // Another station annulled it first: the list is refreshed and another is picked.
-                    ++m_cifras.rechazos;
-                    return true;
+        std::optional<AnulacionDudosa> pendiente;
+        Intentar([&] {
+            try {
+                if (pendiente) {
+                    const AnulacionDudosa dudosa = *pendiente;
+                    if (AnulacionFacturas(m_datos).Verificar(dudosa)) {
+                        ++m_cifras.resueltos;
+                        Reemitido(vieja, dudosa.dudosa().idComprobante, pedido.numero);
+                        return true;
+                    }
+                    pendiente.reset();
                 }
-            },
-            [&] {
-                const qint64 nueva =
-                    ClaveVigente(m_datos, Comprobante::NumeroAlmacenado(m_sucursal, pedido.numero), marca);
-                if (nueva != 0 && nueva > vieja)
-                    Reemitido(vieja, nueva, pedido.numero);
-                return nueva != 0 && nueva > vieja;
-            });
+                const std::optional<Reemision> r = AnulacionFacturas(m_datos).Grabar(pedido);
+                Reemitido(vieja, r ? r->idComprobante : 0, pedido.numero);
+                return true;
+            } catch (const AnulacionDudosa &dudosa) {
+                ++m_cifras.dudosos;
+                Fallo(dudosa.mensaje());
+                pendiente = dudosa;
+                QThread::msleep(300);
+                return false;
+            } catch (const NumeroRechazado &rechazo) {
+                ++m_cifras.rechazos;
+                pedido.numero = rechazo.ocupado().numeroSiguiente;
+                pedido.contadorVisto = rechazo.ocupado().contador;
+                return false;
+            } catch (const ErrorAnulacion &error) {
+                if (error.paso() != PasoAnulacion::Vigente)
+                    throw;
+                // Another station annulled it first: the list is refreshed and another is picked.
+                ++m_cifras.rechazos;
+                return true;
+            }
+        });
     }
 
     const Cifras &cifras() const { return m_cifras; }
@@ -232,7 +220,7 @@ private:
     }
 
     // Runs the operation until it is done, refused for good or failed; bounded.
-    void Intentar(const std::function<bool()> &operacion, const std::function<bool()> &yaGrabado)
+    void Intentar(const std::function<bool()> &operacion)
     {
         for (int intento = 0; intento < 100; ++intento) {
             QElapsedTimer reloj;
@@ -253,35 +241,11 @@ private:
             }
             Esperado(reloj.elapsed());
             Fallo(texto);
-            switch (ReaccionA(texto)) {
-            case Reaccion::Abandonar:
+            if (!SeRepite(texto)) {
                 QTextStream(stderr) << texto << '\n';
                 return;
-            case Reaccion::Verificar: {
-                ++m_cifras.dudosos;
-                // Looked up until the lookup itself answers (the server may still be
-                // down): confirming again before knowing could store it twice.
-                bool sabido = false;
-                for (int vez = 0; vez < 100 && !sabido; ++vez) {
-                    QThread::msleep(300);
-                    try {
-                        if (yaGrabado())
-                            return;
-                        sabido = true;
-                    } catch (const DbError &error) {
-                        Fallo(error.message());
-                    }
-                }
-                if (!sabido) {
-                    QTextStream(stderr) << "no se pudo verificar si se grabo\n";
-                    return;
-                }
-                break;
             }
-            case Reaccion::Repetir:
-                QThread::msleep(200);
-                break;
-            }
+            QThread::msleep(200);
         }
         QTextStream(stderr) << "sin grabar despues de 100 intentos\n";
     }
@@ -355,6 +319,7 @@ int main(int argc, char **argv)
     }
     const Cifras &c = estacion.cifras();
     salida << "CIFRAS hechos=" << c.hechos << " rechazos=" << c.rechazos << " fallas=" << c.fallas
-           << " dudosos=" << c.dudosos << " espera_max_ms=" << c.esperaMaxima << Qt::endl;
+           << " dudosos=" << c.dudosos << " resueltos=" << c.resueltos << " espera_max_ms=" << c.esperaMaxima
+           << Qt::endl;
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "ImpresoraQueAnota.h"
 #include "MessageBoxWatcher.h"
 #include "NumeroEdit.h"
+#include "ProxyDePrueba.h"
 #include "ResultadoGrabacion.h"
 #include "ServidorDePrueba.h"
 #include "TBuscarCliente.h"
@@ -35,6 +36,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <thread>
 
@@ -51,6 +53,9 @@ private slots:
     void contadorCambiadoSinTomarElNumero();
     void servidorReiniciado();
     void ventanaTrasReinicio();
+    void commitSinRespuestaEnLaVentana();
+    void servidorCongeladoEnLaVentana();
+    void jornadaConCommitsSinRespuesta();
 
 private:
     struct Jornada
@@ -65,6 +70,10 @@ private:
         int porReemisor = 0;
         // Runs while the stations work.
         std::function<void(const std::vector<std::unique_ptr<QProcess>> &)> durante;
+        // The stations' settings, when not the server's own (through the relay).
+        QString carpetaEstaciones;
+        // The relay the stations go through, for its figures.
+        const ProxyDePrueba *proxy = nullptr;
         // The station that is stopped: its own waits include the stop.
         int detenida = -1;
         // The operators must have been told of failures (and confirmed again).
@@ -79,6 +88,10 @@ private:
     };
     void jornada(const Jornada &j);
     void esperarComprobantes(int cuantos);
+    // The settings of a station that reaches the server through the relay, in `carpeta`.
+    bool carpetaPorProxy(const QString &carpeta, const ProxyDePrueba &proxy) const;
+    int puertoServidor() const;
+    pid_t pidServidor() const;
     QVariant escalar(const QString &sql) const { return m_servidor->escalar(sql); }
     QString carpeta() const { return m_servidor->carpeta(); }
 
@@ -147,8 +160,9 @@ void TestEstaciones::jornada(const Jornada &j)
         const bool reemite = i >= j.guardadores;
         auto proceso = std::make_unique<QProcess>();
         proceso->start(estacion,
-                       {carpeta(), QString::number(reemite ? j.porReemisor : j.porGuardador),
-                        QStringLiteral("1"), reemite ? QStringLiteral("reemitir") : QStringLiteral("grabar"),
+                       {j.carpetaEstaciones.isEmpty() ? carpeta() : j.carpetaEstaciones,
+                        QString::number(reemite ? j.porReemisor : j.porGuardador), QStringLiteral("1"),
+                        reemite ? QStringLiteral("reemitir") : QStringLiteral("grabar"),
                         QString::number(j.pausaMs)});
         QVERIFY(proceso->waitForStarted(10000));
         procesos.push_back(std::move(proceso));
@@ -167,9 +181,10 @@ void TestEstaciones::jornada(const Jornada &j)
     int rechazos = 0;
     int fallas = 0;
     int dudosos = 0;
+    int resueltos = 0;
     qint64 esperaMaxima = 0;
-    const QRegularExpression cifras(QStringLiteral(
-        "CIFRAS hechos=(\\d+) rechazos=(\\d+) fallas=(\\d+) dudosos=(\\d+) espera_max_ms=(\\d+)"));
+    const QRegularExpression cifras(QStringLiteral("CIFRAS hechos=(\\d+) rechazos=(\\d+) fallas=(\\d+) "
+                                                   "dudosos=(\\d+) resueltos=(\\d+) espera_max_ms=(\\d+)"));
     for (std::size_t i = 0; i < procesos.size(); ++i) {
         QProcess &proceso = *procesos[i];
         if (proceso.state() != QProcess::NotRunning && !proceso.waitForFinished(300000)) {
@@ -199,8 +214,9 @@ void TestEstaciones::jornada(const Jornada &j)
                 rechazos += m.captured(2).toInt();
                 fallas += m.captured(3).toInt();
                 dudosos += m.captured(4).toInt();
+                resueltos += m.captured(5).toInt();
                 if (static_cast<int>(i) != j.detenida)
-                    esperaMaxima = std::max(esperaMaxima, m.captured(5).toLongLong());
+                    esperaMaxima = std::max(esperaMaxima, m.captured(6).toLongLong());
             }
         }
         const QString errores = QString::fromLocal8Bit(proceso.readAllStandardError());
@@ -252,11 +268,14 @@ void TestEstaciones::jornada(const Jornada &j)
     const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
 
     const int intentos = j.guardadores * j.porGuardador + j.reemisores * j.porReemisor;
+    const int sinRespuesta = j.proxy ? j.proxy->respuestasPerdidas() : 0;
     qInfo("CIFRAS estaciones (%s): estaciones=%d intentos=%d grabados=%lld reemitidos=%lld rechazados=%d "
-          "fallas=%d dudosos=%d duplicados=%d parciales=%d espera_max_ms=%lld",
+          "fallas=%d commits_sin_respuesta=%d dudosos=%d resueltos=%d duplicados=%d parciales=%d "
+          "espera_max_ms=%lld",
           qPrintable(j.nombre), j.guardadores + j.reemisores, intentos,
           static_cast<long long>(grabados.size()), static_cast<long long>(reemitidos.size()), rechazos,
-          fallas, dudosos, duplicados, parciales, static_cast<long long>(esperaMaxima));
+          fallas, sinRespuesta, dudosos, resueltos, duplicados, parciales,
+          static_cast<long long>(esperaMaxima));
     // Every voucher is stored in the end: the operator confirms again after a failure.
     QCOMPARE(grabados.size(), qsizetype(j.guardadores * j.porGuardador));
     QCOMPARE(parciales, 0);
@@ -479,6 +498,102 @@ void TestEstaciones::servidorReiniciado()
         1);
 }
 
+namespace {
+
+// The operator at one station's voucher window, by keys.
+struct Mostrador
+{
+    TfFacturacion *ventana;
+    const ServidorDePrueba &servidor;
+
+    static void tecla(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void enter() { tecla(Qt::Key_Return); }
+    static void escribir(const QString &texto) { QTest::keyClicks(QApplication::focusWidget(), texto); }
+    bool esperarVentana() const
+    {
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == ventana; });
+    }
+    qint64 contador(int letra) const
+    {
+        return servidor
+            .escalar(QStringLiteral("select VALOR from CODIGOS where ID = %1").arg(100 * letra + 1))
+            .toLongLong();
+    }
+    int vigentes(const QString &numero, int codigo) const
+    {
+        return servidor
+            .escalar(
+                QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '%1' and CODIGO = %2 "
+                               "and CANCELADA = 0")
+                    .arg(numero)
+                    .arg(codigo))
+            .toInt();
+    }
+
+    // One voucher from the cleared window up to "Confirma": a customer chosen with
+    // Control, the document type changed with Ctrl+T, one line of `cantidad`, and the payment.
+    void cargar(const QString &nombre, int letra, int pulsacionesTipo, int bajadasPago,
+                const QString &cantidad = QStringLiteral("3")) const
+    {
+        QTimer::singleShot(0, BuscarCliente, [nombre] {
+            mFacturacion->qCliente.setOrder(QStringLiteral("RAZONSOCIAL"));
+            mFacturacion->qCliente.locate(nombre);
+            BuscarCliente->done(1);
+        });
+        QCOMPARE(QApplication::focusWidget(), ventana->eRazonSocial);
+        tecla(Qt::Key_Control);
+        QVERIFY(esperarVentana());
+        for (int i = 0; i < 6; ++i) // name, address, CUIT, phone, IVA group, branch
+            enter();
+        QCOMPARE(ventana->eNroFactura->valorEntero(), contador(letra) + 1);
+        for (int i = 0; i < pulsacionesTipo; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+        for (int i = 0; i < 4; ++i) // number, date, document type, salesperson
+            enter();
+        QCOMPARE(QApplication::focusWidget(), ventana->LineasFac);
+        escribir(cantidad);
+        enter();
+        escribir(QStringLiteral("1001"));
+        for (int i = 0; i < 5; ++i) // code, price, discount, discounted price, an empty line
+            enter();
+        for (int i = 0; i < 2; ++i) // the observations
+            enter();
+        for (int i = 0; i < bajadasPago; ++i)
+            tecla(Qt::Key_Down);
+        for (int i = 0; i < 3; ++i) // payment, discount, surcharge
+            enter();
+        QCOMPARE(QApplication::focusWidget(), ventana->FlatButton1);
+    }
+};
+
+// Answers the print confirmation with "Confirma" whenever it shows, and keeps the
+// numbers it showed.
+class RespondeImpresion : public QObject
+{
+public:
+    RespondeImpresion()
+    {
+        connect(&m_reloj, &QTimer::timeout, this, [this] {
+            if (!FGrabando || !FGrabando->isVisible())
+                return;
+            numeros << FGrabando->FlatPanel1->text();
+            FGrabando->done(1);
+        });
+        m_reloj.start(20);
+    }
+    QStringList numeros;
+
+private:
+    QTimer m_reloj;
+};
+
+QString numeroDe(qint64 numero)
+{
+    return QStringLiteral("0001-%1").arg(numero, 8, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
 // The same at the counter, by keys: the server restarts while the operator types a
 // voucher. "Confirma" says that the connection was lost and nothing was stored, and
 // leaves the voucher on screen; once the server is back, "Confirma" stores it and
@@ -491,51 +606,12 @@ void TestEstaciones::ventanaTrasReinicio()
     VentanaEnServidor estacion(carpeta());
     QVERIFY(estacion.datos.Base.isOpen());
     QVERIFY(estacion.mostrar());
-    TfFacturacion *ventana = estacion.ventana.get();
-    const auto tecla = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
-    const auto enter = [&] { tecla(Qt::Key_Return); };
-    const auto escribir = [](const QString &texto) { QTest::keyClicks(QApplication::focusWidget(), texto); };
-    const auto esperarVentana = [&] {
-        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == ventana; }));
-    };
-    const QString contadorDe = QStringLiteral("select VALOR from CODIGOS where ID = %1");
-    // One voucher from the cleared window up to "Confirma": a customer chosen with
-    // Control, the document type changed with Ctrl+T, one line, and the payment.
-    const auto cargar = [&](const QString &nombre, int letra, int pulsacionesTipo, int bajadasPago) {
-        QTimer::singleShot(0, BuscarCliente, [nombre] {
-            mFacturacion->qCliente.setOrder(QStringLiteral("RAZONSOCIAL"));
-            mFacturacion->qCliente.locate(nombre);
-            BuscarCliente->done(1);
-        });
-        QCOMPARE(QApplication::focusWidget(), ventana->eRazonSocial);
-        tecla(Qt::Key_Control);
-        esperarVentana();
-        for (int i = 0; i < 6; ++i) // name, address, CUIT, phone, IVA group, branch
-            enter();
-        QCOMPARE(ventana->eNroFactura->valorEntero(),
-                 escalar(contadorDe.arg(100 * letra + 1)).toLongLong() + 1);
-        for (int i = 0; i < pulsacionesTipo; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
-        for (int i = 0; i < 4; ++i) // number, date, document type, salesperson
-            enter();
-        QCOMPARE(QApplication::focusWidget(), ventana->LineasFac);
-        escribir(QStringLiteral("3"));
-        enter();
-        escribir(QStringLiteral("1001"));
-        for (int i = 0; i < 5; ++i) // code, price, discount, discounted price, an empty line
-            enter();
-        for (int i = 0; i < 2; ++i) // the observations
-            enter();
-        for (int i = 0; i < bajadasPago; ++i)
-            tecla(Qt::Key_Down);
-        for (int i = 0; i < 3; ++i) // payment, discount, surcharge
-            enter();
-        QCOMPARE(QApplication::focusWidget(), ventana->FlatButton1);
-    };
-    const qint64 contador = escalar(contadorDe.arg(201)).toLongLong();
+    const Mostrador m{estacion.ventana.get(), *m_servidor};
+    TfFacturacion *ventana = m.ventana;
+    const qint64 contador = m.contador(2);
 
     // A cash invoice to a final consumer.
-    cargar(QStringLiteral("GALLO"), 2, 0, 0);
+    m.cargar(QStringLiteral("GALLO"), 2, 0, 0);
     if (QTest::currentTestFailed())
         return;
     const QString cliente = ventana->eRazonSocial->text();
@@ -543,7 +619,7 @@ void TestEstaciones::ventanaTrasReinicio()
     QVERIFY(m_servidor->detener());
     {
         MessageBoxWatcher mensajes;
-        tecla(Qt::Key_Space); // "Confirma"
+        Mostrador::tecla(Qt::Key_Space); // "Confirma"
         QTRY_VERIFY_WITH_TIMEOUT(!mensajes.texts().isEmpty(), 15000);
         const QString texto = mensajes.texts().join(QLatin1Char('|'));
         QVERIFY2(texto.contains(QStringLiteral("Se perdio la conexion con el servidor")) &&
@@ -552,51 +628,253 @@ void TestEstaciones::ventanaTrasReinicio()
         qInfo("Mensaje al operador: %s",
               qPrintable(QString(texto).replace(QLatin1Char('\n'), QLatin1String(" / "))));
     }
-    esperarVentana();
+    QVERIFY(m.esperarVentana());
     QCOMPARE(ventana->eRazonSocial->text(), cliente);
     QCOMPARE(ventana->LineasFac->Cells(1, 1).trimmed(), QStringLiteral("1001"));
     QVERIFY(trabajos.isEmpty());
 
     QString salida;
     QVERIFY2(m_servidor->arrancar(&salida), qPrintable(salida));
-    QString confirmado;
-    QTimer::singleShot(0, FGrabando, [&confirmado] {
-        confirmado = FGrabando->FlatPanel1->text();
-        FGrabando->done(1);
-    });
+    RespondeImpresion impresion;
     ventana->FlatButton1->setFocus();
     MessageBoxWatcher mensajes;
-    tecla(Qt::Key_Space); // "Confirma" again
-    esperarVentana();
+    Mostrador::tecla(Qt::Key_Space); // "Confirma" again
+    QVERIFY(m.esperarVentana());
     QVERIFY2(mensajes.texts().isEmpty(), qPrintable(mensajes.texts().join(QLatin1Char('|'))));
-    const QString numero = QStringLiteral("0001-%1").arg(contador + 1, 8, 10, QLatin1Char('0'));
-    QCOMPARE(confirmado, QStringLiteral("B ") + numero);
-    QCOMPARE(escalar(QStringLiteral(
-                         "select count(*) from CUENTASMOVIMIENTOS where NUMERO = '%1' and CANCELADA = 0")
-                         .arg(numero))
-                 .toInt(),
-             1);
-    QCOMPARE(escalar(contadorDe.arg(201)).toLongLong(), contador + 1);
+    const QString numero = numeroDe(contador + 1);
+    QCOMPARE(impresion.numeros, QStringList{QStringLiteral("B ") + numero});
+    QCOMPARE(m.vigentes(numero, 0), 1);
+    QCOMPARE(m.contador(2), contador + 1);
     QCOMPARE(trabajos.size(), 2);
     QVERIFY(ventana->eRazonSocial->text().isEmpty());
 
     // The day goes on in the same window: a debit note of letter A to a registered
     // customer, on current account, which prints nothing.
-    const qint64 contadorA = escalar(contadorDe.arg(101)).toLongLong();
-    cargar(QStringLiteral("Gabriel"), 1, 1, 1);
+    const qint64 contadorA = m.contador(1);
+    m.cargar(QStringLiteral("Gabriel"), 1, 1, 1);
     if (QTest::currentTestFailed())
         return;
-    tecla(Qt::Key_Space); // "Confirma"
-    esperarVentana();
+    Mostrador::tecla(Qt::Key_Space); // "Confirma"
+    QVERIFY(m.esperarVentana());
     QVERIFY2(mensajes.texts().isEmpty(), qPrintable(mensajes.texts().join(QLatin1Char('|'))));
-    QCOMPARE(escalar(contadorDe.arg(101)).toLongLong(), contadorA + 1);
-    QCOMPARE(escalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '0001-%1' and "
-                                    "CODIGO = 2 and IDCTA = 1")
-                         .arg(contadorA + 1, 8, 10, QLatin1Char('0')))
+    QCOMPARE(m.contador(1), contadorA + 1);
+    QCOMPARE(m_servidor
+                 ->escalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '%1' and "
+                                          "CODIGO = 2 and IDCTA = 1")
+                               .arg(numeroDe(contadorA + 1)))
                  .toInt(),
              1);
     QCOMPARE(trabajos.size(), 2);
     QVERIFY(ventana->eRazonSocial->text().isEmpty());
+}
+
+bool TestEstaciones::carpetaPorProxy(const QString &destino, const ProxyDePrueba &proxy) const
+{
+    QFile inicial(QDir(carpeta()).filePath(QStringLiteral("Inicial.Ini")));
+    if (!inicial.open(QIODevice::ReadOnly))
+        return false;
+    QString texto = QString::fromUtf8(inicial.readAll());
+    texto.replace(QRegularExpression(QStringLiteral("Host=127\\.0\\.0\\.1/\\d+")),
+                  QStringLiteral("Host=127.0.0.1/%1").arg(proxy.puerto()));
+    QFile nuevo(QDir(destino).filePath(QStringLiteral("Inicial.Ini")));
+    const QString credenciales = QDir(destino).filePath(QStringLiteral("Credenciales.ini"));
+    return nuevo.open(QIODevice::WriteOnly) && nuevo.write(texto.toUtf8()) > 0 && (nuevo.close(), true) &&
+           QFile::copy(QDir(carpeta()).filePath(QStringLiteral("Credenciales.ini")), credenciales) &&
+           QFile::setPermissions(credenciales, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+int TestEstaciones::puertoServidor() const
+{
+    QFile archivo(QDir(carpeta()).filePath(QStringLiteral("puerto")));
+    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll().trimmed().toInt() : 0;
+}
+
+pid_t TestEstaciones::pidServidor() const
+{
+    QFile archivo(QDir(carpeta()).filePath(QStringLiteral("servidor.pid")));
+    return archivo.open(QIODevice::ReadOnly) ? static_cast<pid_t>(archivo.readAll().trimmed().toInt()) : 0;
+}
+
+// The commit reaches the server and its answer is lost. Where the server answers
+// again at once, "Confirma" finds the voucher stored, says under which number and
+// offers its print. Where it cannot be reached for a while, the window says that the
+// voucher may have been stored and keeps it; "Confirma" again says the same and
+// stores nothing; once the server is back, "Confirma" finds it stored and says so.
+// Never stored twice, never told as another station's.
+void TestEstaciones::commitSinRespuestaEnLaVentana()
+{
+    ProxyDePrueba proxy(puertoServidor());
+    QTemporaryDir carpetaEstacion;
+    QVERIFY(carpetaPorProxy(carpetaEstacion.path(), proxy));
+    QList<Trabajo> trabajos;
+    QVERIFY(AnotarTrabajos(carpeta(), trabajos));
+    const auto alTerminar = qScopeGuard([] { PlatformPrinter::setFactory({}); });
+    VentanaEnServidor estacion(carpetaEstacion.path());
+    QVERIFY(estacion.datos.Base.isOpen());
+    QVERIFY(estacion.mostrar());
+    const Mostrador m{estacion.ventana.get(), *m_servidor};
+    TfFacturacion *ventana = m.ventana;
+    RespondeImpresion impresion;
+    MessageBoxWatcher mensajes;
+    const auto confirmar = [&] {
+        mensajes.clear();
+        ventana->FlatButton1->setFocus();
+        Mostrador::tecla(Qt::Key_Space);
+        return m.esperarVentana();
+    };
+    const auto dicho = [&] { return mensajes.texts().join(QLatin1Char('|')); };
+
+    // A cash invoice of letter B to a final consumer: the server answers again at once.
+    const qint64 contadorB = m.contador(2);
+    m.cargar(QStringLiteral("GALLO"), 2, 0, 0);
+    if (QTest::currentTestFailed())
+        return;
+    proxy.perderRespuestaDelProximoCommit();
+    QVERIFY(confirmar());
+    const QString numeroB = numeroDe(contadorB + 1);
+    QCOMPARE(proxy.respuestasPerdidas(), 1);
+    QVERIFY2(dicho().contains(QStringLiteral("se grabo como B ") + numeroB), qPrintable(dicho()));
+    QVERIFY2(!dicho().contains(QStringLiteral("otra estacion")), qPrintable(dicho()));
+    QCOMPARE(impresion.numeros, QStringList{QStringLiteral("B ") + numeroB});
+    QCOMPARE(trabajos.size(), 2);
+    QCOMPARE(m.vigentes(numeroB, 0), 1);
+    QVERIFY(ventana->eRazonSocial->text().isEmpty());
+    // "Confirma" again: the window was cleared, nothing more is stored.
+    confirmar();
+    QCOMPARE(m.vigentes(numeroB, 0), 1);
+    QCOMPARE(trabajos.size(), 2);
+
+    // A debit note of letter A to a registered customer, on current account: the
+    // server cannot be reached for a while after the lost answer.
+    const qint64 contadorA = m.contador(1);
+    m.cargar(QStringLiteral("Gabriel"), 1, 1, 1);
+    if (QTest::currentTestFailed())
+        return;
+    const QString cliente = ventana->eRazonSocial->text();
+    proxy.alVerElProximoCommit([&proxy] { proxy.cortar(true); });
+    proxy.perderRespuestaDelProximoCommit();
+    const QString numeroA = numeroDe(contadorA + 1);
+    for (int vez = 0; vez < 2; ++vez) {
+        QVERIFY(confirmar());
+        QVERIFY2(dicho().contains(QStringLiteral("puede haberse grabado")) &&
+                     dicho().contains(QStringLiteral("A ") + numeroA),
+                 qPrintable(dicho()));
+        QCOMPARE(ventana->eRazonSocial->text(), cliente);
+        QCOMPARE(m.vigentes(numeroA, 2), 1);
+    }
+    qInfo("Mensaje al operador: %s", qPrintable(dicho().replace(QLatin1Char('\n'), QLatin1String(" / "))));
+    proxy.cortar(false);
+    QVERIFY(confirmar());
+    QVERIFY2(dicho().contains(QStringLiteral("se grabo como A ") + numeroA), qPrintable(dicho()));
+    QCOMPARE(m.vigentes(numeroA, 2), 1);
+    QCOMPARE(m.contador(1), contadorA + 1);
+    QVERIFY(ventana->eRazonSocial->text().isEmpty());
+    QCOMPARE(trabajos.size(), 2);
+
+    // The day goes on: the next invoice of letter B follows the one stored in doubt.
+    m.cargar(QStringLiteral("GALLO"), 2, 0, 1, QStringLiteral("5"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(confirmar());
+    QVERIFY2(mensajes.texts().isEmpty(), qPrintable(dicho()));
+    QCOMPARE(m.vigentes(numeroDe(contadorB + 2), 0), 1);
+    QCOMPARE(trabajos.size(), 4);
+}
+
+// The server stops answering (SIGSTOP) during a statement of "Confirma", and during
+// its commit: the window answers within the bound and a second, says in Spanish that
+// the server does not answer, keeps the voucher, and once the server goes on, the
+// next "Confirma" stores it, once.
+void TestEstaciones::servidorCongeladoEnLaVentana()
+{
+    ProxyDePrueba proxy(puertoServidor());
+    QTemporaryDir carpetaEstacion;
+    QVERIFY(carpetaPorProxy(carpetaEstacion.path(), proxy));
+    QList<Trabajo> trabajos;
+    QVERIFY(AnotarTrabajos(carpeta(), trabajos));
+    const auto alTerminar = qScopeGuard([] { PlatformPrinter::setFactory({}); });
+    const pid_t servidor = pidServidor();
+    QVERIFY(servidor > 0);
+    const auto seguir = qScopeGuard([servidor] { ::kill(servidor, SIGCONT); });
+    VentanaEnServidor estacion(carpetaEstacion.path());
+    QVERIFY(estacion.datos.Base.isOpen());
+    QVERIFY(estacion.mostrar());
+    const Mostrador m{estacion.ventana.get(), *m_servidor};
+    TfFacturacion *ventana = m.ventana;
+    const qint64 limite = estacion.datos.Base.waitLimit().count();
+    RespondeImpresion impresion;
+    MessageBoxWatcher mensajes;
+    const auto confirmar = [&] {
+        mensajes.clear();
+        ventana->FlatButton1->setFocus();
+        QElapsedTimer reloj;
+        reloj.start();
+        Mostrador::tecla(Qt::Key_Space);
+        const qint64 ms = reloj.elapsed();
+        return m.esperarVentana() ? ms : qint64(-1);
+    };
+    const auto dicho = [&] { return mensajes.texts().join(QLatin1Char('|')); };
+
+    // During a statement: stopped before "Confirma".
+    const qint64 contadorB = m.contador(2);
+    m.cargar(QStringLiteral("GALLO"), 2, 0, 1);
+    if (QTest::currentTestFailed())
+        return;
+    const QString cliente = ventana->eRazonSocial->text();
+    QCOMPARE(::kill(servidor, SIGSTOP), 0);
+    const qint64 enSentencia = confirmar();
+    QVERIFY(enSentencia >= 0);
+    QVERIFY2(enSentencia < limite + 1000, qPrintable(QString::number(enSentencia)));
+    QVERIFY2(dicho().contains(QStringLiteral("no respondio")) &&
+                 dicho().contains(QStringLiteral("nada se grabo")),
+             qPrintable(dicho()));
+    qInfo("Mensaje al operador: %s", qPrintable(dicho().replace(QLatin1Char('\n'), QLatin1String(" / "))));
+    QCOMPARE(ventana->eRazonSocial->text(), cliente);
+    QCOMPARE(::kill(servidor, SIGCONT), 0);
+    QVERIFY(confirmar() >= 0);
+    QVERIFY2(mensajes.texts().isEmpty(), qPrintable(dicho()));
+    QCOMPARE(m.vigentes(numeroDe(contadorB + 1), 0), 1);
+    QCOMPARE(impresion.numeros, QStringList{QStringLiteral("B ") + numeroDe(contadorB + 1)});
+
+    // During the commit: a debit note of letter A.
+    const qint64 contadorA = m.contador(1);
+    m.cargar(QStringLiteral("Gabriel"), 1, 1, 0, QStringLiteral("2"));
+    if (QTest::currentTestFailed())
+        return;
+    proxy.alVerElProximoCommit([servidor] { ::kill(servidor, SIGSTOP); });
+    const qint64 enCommit = confirmar();
+    QVERIFY(enCommit >= 0);
+    QVERIFY2(enCommit < limite + 1000, qPrintable(QString::number(enCommit)));
+    QVERIFY2(dicho().contains(QStringLiteral("puede haberse grabado")), qPrintable(dicho()));
+    qInfo("Mensaje al operador: %s", qPrintable(dicho().replace(QLatin1Char('\n'), QLatin1String(" / "))));
+    QVERIFY(!ventana->eRazonSocial->text().isEmpty());
+    QCOMPARE(::kill(servidor, SIGCONT), 0);
+    const QString numeroA = numeroDe(contadorA + 1);
+    QVERIFY(confirmar() >= 0);
+    QVERIFY2(!dicho().contains(QStringLiteral("otra estacion")), qPrintable(dicho()));
+    QCOMPARE(m.vigentes(numeroA, 2), 1);
+    QCOMPARE(m.contador(1), contadorA + 1);
+    QVERIFY(ventana->eRazonSocial->text().isEmpty());
+    qInfo("CIFRAS servidor congelado: limite=%lld ms respuesta_en_sentencia=%lld ms respuesta_en_commit=%lld "
+          "ms",
+          static_cast<long long>(limite), static_cast<long long>(enSentencia),
+          static_cast<long long>(enCommit));
+}
+
+// A day of several stations through a relay that loses the answer of one commit in
+// seven: every voucher is stored once, those in doubt included.
+void TestEstaciones::jornadaConCommitsSinRespuesta()
+{
+    ProxyDePrueba proxy(puertoServidor());
+    QTemporaryDir carpetaEstaciones;
+    QVERIFY(carpetaPorProxy(carpetaEstaciones.path(), proxy));
+    proxy.perderRespuestaCada(7);
+    Jornada j(QStringLiteral("commits sin respuesta"), 3, 25, 1, 10);
+    j.carpetaEstaciones = carpetaEstaciones.path();
+    j.proxy = &proxy;
+    j.conFallas = true;
+    jornada(j);
+    QVERIFY(proxy.respuestasPerdidas() > 0);
 }
 
 FACTURACION_TEST_MAIN(TestEstaciones)

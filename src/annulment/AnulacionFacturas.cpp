@@ -9,6 +9,7 @@
 #include "LineaFactura.h"
 #include "TmFacturacion.h"
 #include "TransactionGuard.h"
+#include "VerificacionDudosa.h"
 
 namespace {
 
@@ -70,9 +71,35 @@ std::optional<Reemision> AnulacionFacturas::Grabar(const PedidoAnulacion &pedido
     const bool reemite = pedido.operacion == PedidoAnulacion::AnulacionYReemision;
     if (reemite && !GuardiaNumero::Rechazo(NumeroDe(pedido)).isEmpty())
         throw ErrorAnulacion(PasoAnulacion::NroFactura);
-    return m_emision.Intentar<ErrorAnulacion>(
-        NumeroDe(pedido), [&] { return GrabarEnTransaccion(pedido); },
-        [](const NumeroOcupado &ocupado) -> std::optional<Reemision> { throw NumeroRechazado(ocupado); });
+    // A commit whose answer is lost and which did not stay is given once more here; a
+    // second such loss is left to the operator's next try.
+    for (int vez = 1;; ++vez) {
+        try {
+            return m_emision.Intentar<ErrorAnulacion>(
+                NumeroDe(pedido), [&] { return GrabarEnTransaccion(pedido); },
+                [](const NumeroOcupado &ocupado) -> std::optional<Reemision> {
+                    throw NumeroRechazado(ocupado);
+                });
+        } catch (const CommitDudoso &dudoso) {
+            const AnulacionDudosa duda(dudoso.dudosa, dudoso.reemision, dudoso.error.message());
+            // A server that stopped answering would keep an attachment waiting too.
+            if (dudoso.error.serverSilent() || vez >= 2)
+                throw duda;
+            bool grabada = false;
+            try {
+                grabada = Verificar(duda);
+            } catch (const DbError &error) {
+                throw AnulacionDudosa(dudoso.dudosa, dudoso.reemision, error.message());
+            }
+            if (grabada)
+                return dudoso.reemision;
+        }
+    }
+}
+
+bool AnulacionFacturas::Verificar(const AnulacionDudosa &dudosa)
+{
+    return VerificacionDudosa(m_datos).Grabada(dudosa.dudosa());
 }
 
 std::optional<Reemision> AnulacionFacturas::GrabarEnTransaccion(const PedidoAnulacion &pedido)
@@ -86,7 +113,22 @@ std::optional<Reemision> AnulacionFacturas::GrabarEnTransaccion(const PedidoAnul
         MarcarAnulada(pedido.idComprobante);
         BorrarLineas(pedido.idComprobante);
     }
-    Confirmar(transaccion);
+    try {
+        transaccion.commit();
+    } catch (const DbError &error) {
+        if (!error.isUncertainCommit())
+            throw ErrorAnulacion(PasoAnulacion::Confirmar, error.message());
+        GrabacionDudosa dudosa;
+        dudosa.idAnulada = pedido.idComprobante;
+        if (reemision) {
+            dudosa.idComprobante = reemision->idComprobante;
+            dudosa.numeroAlmacenado = Comprobante::NumeroAlmacenado(pedido.sucursal, pedido.numero);
+            dudosa.claveContador =
+                static_cast<int>(Comprobante::ClaveContador(pedido.letra, pedido.sucursal));
+            dudosa.numeroConLetra = reemision->numeroConLetra;
+        }
+        throw CommitDudoso{dudosa, reemision, error};
+    }
     m_factura->close();
     m_estado->close();
     return reemision;
@@ -177,9 +219,4 @@ void AnulacionFacturas::MoverLineas(qint64 desde, qint64 hacia)
             {{QStringLiteral("nIDCUENTASMOVIMIENTOS"), hacia},
              {QStringLiteral("vIDCUENTASMOVIMIENTOS"), desde}});
     });
-}
-
-void AnulacionFacturas::Confirmar(TransactionGuard &transaccion)
-{
-    EjecutarPaso<ErrorAnulacion>(PasoAnulacion::Confirmar, [&transaccion] { transaccion.commit(); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AnulacionDudosa.h"
+#include "DbError.h"
 #include "EmisionComprobante.h"
 #include "ErrorAnulacion.h"
 #include "NumeroRechazado.h"
@@ -27,17 +29,29 @@ public:
 
     // The reissue when there was one. Throws ErrorAnulacion when a step fails,
     // NumeroRechazado when the reissue number was taken meanwhile and DbError when a
-    // read fails; the transaction is rolled back in every case.
+    // read fails; the transaction is rolled back in every case. When the connection
+    // goes while the commit is on its way, the database is asked whether it stayed
+    // (stored: the result as usual; not stored: stored once more); when it cannot
+    // tell yet, AnulacionDudosa is thrown, for Verificar on the next try.
     std::optional<Reemision> Grabar(const PedidoAnulacion &pedido);
+    // Whether an operation in doubt stayed. Throws DbError when the database cannot tell yet.
+    bool Verificar(const AnulacionDudosa &dudosa);
 
 private:
+    // Thrown out of the transaction when its commit's answer was lost.
+    struct CommitDudoso
+    {
+        GrabacionDudosa dudosa;
+        std::optional<Reemision> reemision;
+        DbError error;
+    };
+
     std::optional<Reemision> GrabarEnTransaccion(const PedidoAnulacion &pedido);
     void ComprobarVigente(qint64 id);
     Reemision Reemitir(const PedidoAnulacion &pedido);
     void MarcarAnulada(qint64 id);
     void BorrarLineas(qint64 id);
     void MoverLineas(qint64 desde, qint64 hacia);
-    void Confirmar(TransactionGuard &transaccion);
 
     TmFacturacion &m_datos;
     EmisionComprobante m_emision;

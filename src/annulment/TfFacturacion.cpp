@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <utility>
 
 TfFacturacion *fFacturacion = nullptr;
 
@@ -108,6 +109,8 @@ void TfFacturacion::LimpiarAnulacion()
     FOperacion = 1;
     FIdComprobante = 0;
     FContadorVisto.reset();
+    // An operation abandoned while in doubt is the operator's to look for in the list.
+    FAnulacionDudosa.reset();
     FReimpresion.reset();
     FTipoComprobante = 0;
     eTipoComprobante->setText(TituloDeTipo(TipoDeCodigo(FTipoComprobante)));
@@ -243,7 +246,8 @@ void TfFacturacion::bClose1Click()
         return;
     }
     UnaAccion([this] {
-        if (GrabarAnulacion() == Desenlace::NumeroRechazado)
+        const Desenlace desenlace = GrabarAnulacion();
+        if (desenlace == Desenlace::NumeroRechazado || desenlace == Desenlace::Reintentar)
             return;
         LimpiarAnulacion();
     });
@@ -260,9 +264,17 @@ TfFacturacion::Desenlace TfFacturacion::GrabarAnulacion()
     pedido.sucursal = xSucursal->valorEntero();
     pedido.numero = xNroFactura->valorEntero();
     pedido.contadorVisto = FContadorVisto;
+    if (FAnulacionDudosa)
+        if (const auto resuelta = ResolverDuda())
+            return *resuelta;
     std::optional<Reemision> reemision;
     try {
         reemision = AnulacionFacturas(*mFacturacion).Grabar(pedido);
+    } catch (const AnulacionDudosa &dudosa) {
+        FAnulacionDudosa = dudosa;
+        Mensaje(dudosa.mensaje());
+        bClose1->setFocus();
+        return Desenlace::Reintentar;
     } catch (const NumeroRechazado &rechazo) {
         // Nothing was written: the picked invoice, the operation and the reissue stay, with
         // the next free number proposed from the counter just read.
@@ -273,22 +285,62 @@ TfFacturacion::Desenlace TfFacturacion::GrabarAnulacion()
         return Desenlace::NumeroRechazado;
     } catch (const ErrorAnulacion &error) {
         Mensaje(error.texto());
-        return Desenlace::Fallida;
+        // Lost with the connection or held by another station: the same pick may be
+        // confirmed again, as the message says.
+        return VolverAIntentar(error.detalle()) ? Desenlace::Reintentar : Desenlace::Fallida;
     } catch (const DbError &error) {
         Mensaje(error.message());
-        return Desenlace::Fallida;
+        return error.isConnectionLost() || error.isTimeout() ? Desenlace::Reintentar : Desenlace::Fallida;
     }
-    if (!reemision)
-        return Desenlace::Confirmada;
-    MostrarReemitida(*reemision);
-    FReimpresion = reemision->reimpresion;
+    if (reemision)
+        PresentarReemision(*reemision);
+    return Desenlace::Confirmada;
+}
+
+bool TfFacturacion::VolverAIntentar(const QString &detalle)
+{
+    // The data layer's own words for a lost connection, a server that does not answer
+    // and a wait on another station.
+    return detalle.contains(QStringLiteral("intente de nuevo"), Qt::CaseInsensitive);
+}
+
+std::optional<TfFacturacion::Desenlace> TfFacturacion::ResolverDuda()
+{
+    bool grabada = false;
+    try {
+        grabada = AnulacionFacturas(*mFacturacion).Verificar(*FAnulacionDudosa);
+    } catch (const DbError &error) {
+        Mensaje(AnulacionDudosa(FAnulacionDudosa->dudosa(), FAnulacionDudosa->reemision(), error.message())
+                    .mensaje());
+        bClose1->setFocus();
+        return Desenlace::Reintentar;
+    }
+    const AnulacionDudosa dudosa = *std::exchange(FAnulacionDudosa, std::nullopt);
+    if (!grabada)
+        return std::nullopt;
+    const QString anulada = anulaNro->text();
+    Mensaje(
+        dudosa.reemision()
+            ? QStringLiteral("La conexion se perdio mientras se confirmaba, pero la factura %1 se anulo y "
+                             "se reemitio como %2.")
+                  .arg(anulada, dudosa.reemision()->numeroConLetra)
+            : QStringLiteral("La conexion se perdio mientras se confirmaba, pero la factura %1 se anulo.")
+                  .arg(anulada));
+    if (dudosa.reemision())
+        PresentarReemision(*dudosa.reemision());
+    return Desenlace::Confirmada;
+}
+
+void TfFacturacion::PresentarReemision(const Reemision &reemision)
+{
+    MostrarReemitida(reemision);
+    FReimpresion = reemision.reimpresion;
     // The rates as read when the window was shown, not those of the invoice's day.
     FReimpresion->tasaIVA1 = FTasaIVA1;
     FReimpresion->tasaIVA2 = FTasaIVA2;
     // Only invoices are listed, so a committed reissue is always an invoice to reprint.
     if (FReimpresion->tipoComprobante == Factura)
-        OfrecerImpresion(reemision->numeroConLetra, *FReimpresion);
-    return Desenlace::Confirmada;
+        OfrecerImpresion(reemision.numeroConLetra, *FReimpresion);
 }
 
 void TfFacturacion::MostrarReemitida(const Reemision &reemision)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnulacionDudosa.h"
 #include "ContadorVisto.h"
 #include "Reemision.h"
 #include "VentanaComprobante.h"
@@ -35,10 +36,20 @@ public:
         Confirmada,
         Fallida,
         // The reissue number was refused: the window keeps the operation with the next free number.
-        NumeroRechazado
+        NumeroRechazado,
+        // Worth trying again as it is (the connection went, another station held the
+        // invoice, or the commit's fate is not known yet): the window keeps the pick.
+        Reintentar
     };
     // The picked operation on the picked invoice.
     Desenlace GrabarAnulacion();
+    // Shows a committed reissue and offers its reprint.
+    void PresentarReemision(const Reemision &reemision);
+    // Looks whether the operation in doubt stayed: Confirmada when it did (the
+    // operator is told), Reintentar when it cannot be told yet, empty when it did not.
+    std::optional<Desenlace> ResolverDuda();
+    // Whether a failed step's reason asks to try again as it is.
+    static bool VolverAIntentar(const QString &detalle);
 
     // 1 = "Anulacion", 2 = "Anulacion y Reeimprecion".
     int FOperacion = 1;
@@ -49,6 +60,9 @@ public:
     std::optional<ContadorVisto> FContadorVisto;
     // The reprint of the last reissue as it was offered for printing, until the window is cleared.
     std::optional<DatosImpresion> FReimpresion;
+    // An operation whose commit's answer was lost and whose fate the database could
+    // not tell yet: the next "Confirma" looks first.
+    std::optional<AnulacionDudosa> FAnulacionDudosa;
 
     QWidget *Panel1 = nullptr;
     FechaEdit *eFechaH = nullptr;

@@ -161,6 +161,9 @@ void TfFacturacion::LimpiarComprobante()
 {
     FTipoComprobante = Factura;
     FContadorVisto.reset();
+    // A voucher abandoned while its save was in doubt is the operator's to look for.
+    FGrabacionDudosa.reset();
+    FImpresionDudosa.reset();
     LimpiarEncabezado();
     eFecha->setDate(QDate::currentDate());
     for (NumeroEdit *campo : {eNroFactura, eDescuento, eDescG, eRecarG, eRecibo})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatosComprobante.h"
+#include "GrabacionDudosa.h"
 #include "GrillaLineas.h"
 #include "Importes.h"
 #include "IngresoLinea.h"
@@ -39,6 +40,11 @@ public:
     // The counter read when the number was last proposed (leaving the branch, or a
     // refused save); the save tells another station's voucher from a typed repair by it.
     std::optional<ContadorVisto> FContadorVisto;
+    // A save whose commit's answer was lost and whose fate the database could not
+    // tell yet: the next "Confirma" looks first. With it, the voucher as it would
+    // print, taken when it was saved.
+    std::optional<GrabacionDudosa> FGrabacionDudosa;
+    std::optional<DatosImpresion> FImpresionDudosa;
 
     QWidget *Panel1 = nullptr;
     QWidget *Panel2 = nullptr;

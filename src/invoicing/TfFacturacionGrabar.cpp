@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 using namespace GrillaLineas;
 
@@ -72,7 +73,7 @@ bool TfFacturacion::GrabarComprobante()
     }
     ResultadoGrabacion resultado;
     try {
-        resultado = GrabadorComprobante(*mFacturacion).grabar(DatosParaGrabar());
+        resultado = GrabadorComprobante(*mFacturacion).grabar(DatosParaGrabar(), FGrabacionDudosa);
     } catch (const ErrorGrabacion &error) {
         // Rolled back: the voucher stays on screen, FIdCuenta as before, with the
         // focus where it can be mended.
@@ -80,6 +81,18 @@ bool TfFacturacion::GrabarComprobante()
         EnfocarFalla(error.fila());
         return false;
     }
+    if (resultado.dudosa) {
+        // Perhaps stored: the voucher stays as it is, and the next "Confirma" looks
+        // before it stores anything.
+        if (!FGrabacionDudosa)
+            FImpresionDudosa = DatosParaImprimir();
+        FGrabacionDudosa = resultado.dudosa;
+        Mensaje(resultado.mensaje);
+        FlatButton1->setFocus();
+        return false;
+    }
+    FGrabacionDudosa.reset();
+    const std::optional<DatosImpresion> impresionDudosa = std::exchange(FImpresionDudosa, std::nullopt);
     if (!resultado.grabado) {
         // Refused (another station issued meanwhile): the next free number, from the counter just read.
         Mensaje(resultado.mensaje);
@@ -89,10 +102,16 @@ bool TfFacturacion::GrabarComprobante()
         return false;
     }
     FIdCuenta = resultado.idCuenta;
+    if (resultado.yaGrabado)
+        Mensaje(QStringLiteral("La conexion se perdio mientras se confirmaba, pero el comprobante se grabo "
+                               "como %1.")
+                    .arg(resultado.numeroConLetra));
     if (FTipoComprobante != Comprobante::Factura)
         return true;
 
-    OfrecerImpresion(resultado.numeroConLetra, DatosParaImprimir());
+    // A voucher stored before it was changed on screen prints as it was stored.
+    OfrecerImpresion(resultado.numeroConLetra,
+                     resultado.yaGrabado && impresionDudosa ? *impresionDudosa : DatosParaImprimir());
     return true;
 }
 

@@ -52,9 +52,34 @@ void Connection::open(const QString &databaseName, const QString &user, const QS
     if (!db.open()) {
         const DbError error = DbError::from(db.lastError());
         m_monitor.record(SqlMonitor::Event::Error, error.message());
-        throw error;
+        throw DbError(attachFailure(error), error.nativeCode());
     }
     takeNativeHandle();
+}
+
+QString Connection::attachFailure(const DbError &failure)
+{
+    const QString &text = failure.message();
+    const auto says = [&text](const char *words) {
+        return text.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    QString reason;
+    if (says("connection rejected by remote interface"))
+        reason = QStringLiteral("El servidor de la base de datos no responde.");
+    else if (says("Unable to complete network request") || says("Failed to establish a connection"))
+        reason = QStringLiteral("No se pudo llegar al servidor de la base de datos (apagado, o la red "
+                                "no lo alcanza).");
+    else if (says("user name and password are not defined"))
+        reason = QStringLiteral("El usuario o la clave de la base de datos no son validos.");
+    else if (says("No such file or directory"))
+        reason = QStringLiteral("No se encontro el archivo de la base de datos.");
+    else if (says("Permission denied") || says("operating system directive"))
+        reason = QStringLiteral("No hay permiso para abrir la base de datos.");
+    else if (failure.isDiskFull())
+        reason = QStringLiteral("No queda espacio en el disco de la base de datos.");
+    else
+        reason = QStringLiteral("La base de datos no acepto la conexion.");
+    return text.isEmpty() ? reason : reason + QLatin1Char('\n') + text;
 }
 
 void Connection::takeNativeHandle()
@@ -72,8 +97,10 @@ isc_tr_handle *Connection::readTransaction()
                                       isc_tpb_rec_version, isc_tpb_nowait};
     ISC_STATUS_ARRAY status{};
     m_monitor.record(SqlMonitor::Event::Transaction, QStringLiteral("start reads"));
-    if (isc_start_transaction(status, &m_readTransaction, 1, &m_nativeDatabase,
-                              static_cast<unsigned short>(sizeof parameters), parameters) != 0) {
+    if (!guarded([&] {
+            return isc_start_transaction(status, &m_readTransaction, 1, &m_nativeDatabase,
+                                         static_cast<unsigned short>(sizeof parameters), parameters) == 0;
+        })) {
         m_readTransaction = 0;
         throw error(NativeStatement::errorFrom(status, QStringLiteral("Cannot start a transaction")));
     }
@@ -103,11 +130,17 @@ NativeStatement *Connection::statement(const QString &sql)
         isc_tr_handle *transaction = currentTransaction();
         m_monitor.record(SqlMonitor::Event::Prepare, sql);
         std::unique_ptr<NativeStatement> prepared;
-        try {
-            prepared = std::make_unique<NativeStatement>(&m_nativeDatabase, transaction, sql);
-        } catch (const DbError &failure) {
+        DbError failure{QString()};
+        if (!guarded([&] {
+                try {
+                    prepared = std::make_unique<NativeStatement>(&m_nativeDatabase, transaction, sql);
+                    return true;
+                } catch (const DbError &refused) {
+                    failure = refused;
+                    return false;
+                }
+            }))
             throw error(failure);
-        }
         // Statements built at run time (filters) would pile up: a full cache starts again.
         if (m_statements.size() >= 64)
             m_statements.clear();
@@ -155,15 +188,30 @@ DbError Connection::error(const QSqlError &error, const QString &context)
 
 DbError Connection::error(DbError failure)
 {
-    // SQLCODE -902 on an attached connection: the attachment is gone (network error,
-    // server shut down).
-    if (failure.nativeCode() == -902 && !m_databaseName.isEmpty()) {
+    if (failure.isConnectionLost() || failure.isTimeout()) {
+        // Said already.
+    } else if (failure.isDiskFull()) {
+        // SQLCODE -902 too, but the attachment stands: the disk needs room.
+        failure = DbError(QStringLiteral("No queda espacio en el disco de la base de datos; la operacion "
+                                         "no se grabo. Libere espacio en el servidor e intente de nuevo.\n") +
+                              failure.message(),
+                          failure.nativeCode(), failure.errorCode());
+    } else if (failure.errorCode() == isc_io_error ||
+               (failure.nativeCode() == -902 && failure.message().startsWith(QLatin1String("I/O error")))) {
+        failure = DbError(QStringLiteral("La base de datos no pudo leer o escribir su archivo; la operacion "
+                                         "no se grabo.\n") +
+                              failure.message(),
+                          failure.nativeCode(), failure.errorCode());
+    } else if (failure.nativeCode() == -902 && !m_databaseName.isEmpty()) {
+        // SQLCODE -902 on an attached connection otherwise: the attachment is gone
+        // (network error, server shut down).
         m_lost = true;
         m_inTransaction = false;
-        failure = DbError(QStringLiteral("Se perdio la conexion con el servidor de la base de datos; la "
-                                         "operacion no se grabo. Intente de nuevo.\n") +
-                              failure.message(),
-                          failure.nativeCode());
+        failure =
+            DbError::connectionLost(QStringLiteral("Se perdio la conexion con el servidor de la base de "
+                                                   "datos; la operacion no se grabo. Intente de nuevo.\n") +
+                                        failure.message(),
+                                    failure.nativeCode());
     }
     m_monitor.record(SqlMonitor::Event::Error, failure.message());
     return failure;
@@ -196,13 +244,21 @@ void Connection::ensureAttached()
     if (!db.open()) {
         const DbError failure = DbError::from(db.lastError());
         m_monitor.record(SqlMonitor::Event::Error, failure.message());
-        throw DbError(QStringLiteral("Se perdio la conexion con el servidor de la base de datos y no se pudo "
-                                     "volver a conectar; la operacion no se grabo. Intente de nuevo.\n") +
-                          failure.message(),
-                      failure.nativeCode());
+        throw DbError::connectionLost(
+            QStringLiteral("Se perdio la conexion con el servidor de la base de datos y no se pudo "
+                           "volver a conectar; la operacion no se grabo. Intente de nuevo.\n") +
+                attachFailure(failure),
+            failure.nativeCode());
     }
     takeNativeHandle();
     m_lost = false;
+}
+
+WaitBound &Connection::waitBound()
+{
+    if (!m_waitBound)
+        m_waitBound = std::make_unique<WaitBound>();
+    return *m_waitBound;
 }
 
 bool Connection::bounded(const std::function<bool()> &statement)
@@ -212,13 +268,20 @@ bool Connection::bounded(const std::function<bool()> &statement)
     if (!m_nativeDatabase)
         return statement();
     isc_db_handle handle = m_nativeDatabase;
-    if (!m_waitBound)
-        m_waitBound = std::make_unique<WaitBound>();
-    const WaitBound::Armed armed(*m_waitBound, m_waitLimit, [handle]() mutable {
-        ISC_STATUS_ARRAY status{};
-        fb_cancel_operation(status, &handle, fb_cancel_raise);
-    });
+    const WaitBound::Armed armed(
+        waitBound(), m_waitLimit,
+        [handle]() mutable {
+            ISC_STATUS_ARRAY status{};
+            fb_cancel_operation(status, &handle, fb_cancel_raise);
+        },
+        Grace,
+        [handle]() mutable {
+            ISC_STATUS_ARRAY status{};
+            fb_cancel_operation(status, &handle, fb_cancel_abort);
+        });
     const bool result = statement();
+    if (armed.abandoned())
+        throw abandoned(QStringLiteral("nada se grabo"));
     if (armed.fired()) {
         // A cancel that came as the statement ended would stay pending and cancel the
         // next one: disabling and enabling cancellation clears it.
@@ -236,6 +299,38 @@ bool Connection::bounded(const std::function<bool()> &statement)
         throw error;
     }
     return result;
+}
+
+bool Connection::guarded(const std::function<bool()> &call)
+{
+    if (m_waitLimit.count() <= 0 || !m_nativeDatabase)
+        return call();
+    isc_db_handle handle = m_nativeDatabase;
+    const WaitBound::Armed armed(waitBound(), m_waitLimit, {}, Grace, [handle]() mutable {
+        ISC_STATUS_ARRAY status{};
+        fb_cancel_operation(status, &handle, fb_cancel_abort);
+    });
+    const bool result = call();
+    if (armed.abandoned())
+        throw abandoned(QStringLiteral("nada se grabo"));
+    return result;
+}
+
+DbError Connection::abandoned(const QString &what)
+{
+    // The client closed its side of the attachment: what the server did with the
+    // last request is unknown to it, and the handles are dead.
+    m_lost = true;
+    m_inTransaction = false;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_waitLimit).count();
+    const DbError error = DbError::connectionLost(
+        QStringLiteral("El servidor de la base de datos no respondio en %1 segundos: se dejo la conexion y "
+                       "%2. Intente de nuevo.")
+            .arg(std::max<qint64>(1, seconds))
+            .arg(what),
+        -902, true);
+    m_monitor.record(SqlMonitor::Event::Error, error.message());
+    return error;
 }
 
 void Connection::begin()
@@ -262,8 +357,10 @@ bool Connection::startTransaction()
     static const char parameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
     ISC_STATUS_ARRAY status{};
     m_writeTransaction = 0;
-    if (isc_start_transaction(status, &m_writeTransaction, 1, &m_nativeDatabase,
-                              static_cast<unsigned short>(sizeof parameters), parameters) == 0) {
+    if (guarded([&] {
+            return isc_start_transaction(status, &m_writeTransaction, 1, &m_nativeDatabase,
+                                         static_cast<unsigned short>(sizeof parameters), parameters) == 0;
+        })) {
         m_inTransaction = true;
         return true;
     }
@@ -286,32 +383,50 @@ void Connection::commit()
         return;
     m_monitor.record(SqlMonitor::Event::Transaction, QStringLiteral("commit"));
     ISC_STATUS_ARRAY status{};
-    if (isc_commit_transaction(status, &m_writeTransaction) != 0) {
+    bool committed = false;
+    try {
+        committed = guarded([&] { return isc_commit_transaction(status, &m_writeTransaction) == 0; });
+    } catch (const DbError &) {
+        // No answer: the commit may have reached the server before it stopped answering.
+        m_writeTransaction = 0;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_waitLimit).count();
+        throw uncertain(
+            QStringLiteral("El servidor de la base de datos no respondio en %1 segundos mientras se "
+                           "confirmaba la operacion: puede haberse grabado.")
+                .arg(std::max<qint64>(1, seconds)),
+            false);
+    }
+    if (!committed) {
         const DbError error =
             NativeStatement::errorFrom(status, QStringLiteral("Cannot commit the transaction"));
         m_inTransaction = false;
-        if (error.nativeCode() == -902 && !m_databaseName.isEmpty()) {
+        if (error.nativeCode() == -902 && !error.isDiskFull() && error.errorCode() != isc_io_error &&
+            !m_databaseName.isEmpty()) {
             // The commit may have reached the server before the connection went:
             // saying "not stored" could make the operator store it twice.
             m_lost = true;
-            const DbError lost(
-                QStringLiteral("Se perdio la conexion con el servidor de la base de datos mientras "
-                               "se confirmaba la operacion: puede haberse grabado. Verifique "
-                               "antes de repetirla.\n") +
-                    error.message(),
-                error.nativeCode());
-            m_monitor.record(SqlMonitor::Event::Error, lost.message());
-            throw lost;
+            throw uncertain(error.message(), true);
         }
         // Nothing of it stays: the transaction ends in the server too.
         ISC_STATUS_ARRAY ignored{};
         if (isc_rollback_transaction(ignored, &m_writeTransaction) != 0)
             m_writeTransaction = 0;
-        m_monitor.record(SqlMonitor::Event::Error, error.message());
-        throw error;
+        throw this->error(error);
     }
     m_writeTransaction = 0;
     m_inTransaction = false;
+}
+
+DbError Connection::uncertain(const QString &clientText, bool answered)
+{
+    QString text = answered
+                       ? QStringLiteral("Se perdio la conexion con el servidor de la base de datos "
+                                        "mientras se confirmaba la operacion: puede haberse grabado.\n") +
+                             clientText
+                       : clientText;
+    const DbError lost = DbError::uncertainCommit(text, answered);
+    m_monitor.record(SqlMonitor::Event::Error, lost.message());
+    return lost;
 }
 
 void Connection::rollback() noexcept
@@ -320,7 +435,13 @@ void Connection::rollback() noexcept
         return;
     m_monitor.record(SqlMonitor::Event::Transaction, QStringLiteral("rollback"));
     ISC_STATUS_ARRAY status{};
-    if (m_writeTransaction && isc_rollback_transaction(status, &m_writeTransaction) != 0)
+    try {
+        if (m_writeTransaction &&
+            !guarded([&] { return isc_rollback_transaction(status, &m_writeTransaction) == 0; }))
+            m_writeTransaction = 0;
+    } catch (const DbError &) {
+        // Let go: the server rolls the transaction back when it finds the attachment gone.
         m_writeTransaction = 0;
+    }
     m_inTransaction = false;
 }

@@ -37,6 +37,8 @@ public:
     DbError error(DbError failure);
     // Attaches anew when the connection was lost; throws DbError when it cannot.
     void ensureAttached();
+    // Whether the connection was found lost and not attached anew since.
+    bool isLost() const { return m_lost; }
     void close();
     bool isOpen() const;
 
@@ -56,14 +58,32 @@ public:
     void setWaitLimit(std::chrono::milliseconds limit) { m_waitLimit = limit; }
     std::chrono::milliseconds waitLimit() const { return m_waitLimit; }
     // Runs a statement (its execution or its fetch) within the wait limit. Throws
-    // DbError::waitExpired when the bound passed and the statement was cancelled;
-    // otherwise returns what the statement returned.
+    // DbError::waitExpired when the bound passed and the statement was cancelled, and
+    // DbError::connectionLost when the server did not act on the cancel either (it
+    // stopped answering) and the attachment was let go; otherwise returns what the
+    // statement returned.
     bool bounded(const std::function<bool()> &statement);
+    // Runs a client call that cannot be cancelled (a prepare, the start of a
+    // transaction) within the same bound: past it the attachment is let go and
+    // DbError::connectionLost is thrown. Returns what the call returned.
+    bool guarded(const std::function<bool()> &call);
+    // How long past the wait limit a server that ignores the cancel is given.
+    static constexpr std::chrono::milliseconds Grace{500};
     void begin();
     void commit();
     void rollback() noexcept;
 
+    // The reason of a failed attachment in the operator's words, with the client's
+    // own text after it.
+    static QString attachFailure(const DbError &failure);
+
 private:
+    // The attachment was let go after its server stopped answering: the next
+    // operation attaches anew. The message says what was under way.
+    DbError abandoned(const QString &what);
+    WaitBound &waitBound();
+    // The commit's answer did not come: stored or not, the connection must tell later.
+    DbError uncertain(const QString &clientText, bool answered);
     // False when the connection was found lost (and nothing started); throws otherwise.
     bool startTransaction();
     // Ends the standing reads before the driver lets go of the attachment, which it

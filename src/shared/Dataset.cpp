@@ -53,7 +53,7 @@ QSqlQuery prepared(Connection &connection, const QString &sql, const QList<QPair
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     connection.monitor().record(SqlMonitor::Event::Prepare, sql);
-    if (!query.prepare(sql))
+    if (!connection.guarded([&] { return query.prepare(sql); }))
         throw connection.error(query.lastError(), QStringLiteral("Cannot prepare the statement"));
     for (const auto &param : params)
         if (sql.contains(QLatin1Char(':') + param.first, Qt::CaseInsensitive))

@@ -6,6 +6,7 @@
 #include "TmFacturacion.h"
 #include "TransactionGuard.h"
 #include "Valida.h"
+#include "VerificacionDudosa.h"
 
 #include <cstdlib>
 #include <limits>
@@ -109,11 +110,56 @@ struct GrabadorComprobante::Valores
 
 GrabadorComprobante::GrabadorComprobante(TmFacturacion &datos) : FDatos(datos), FEmision(datos) {}
 
-ResultadoGrabacion GrabadorComprobante::grabar(const DatosComprobante &comprobante)
+ResultadoGrabacion GrabadorComprobante::grabar(const DatosComprobante &comprobante,
+                                               const std::optional<GrabacionDudosa> &pendiente)
 {
     const Valores valores = Valores::leer(comprobante);
-    return FEmision.Intentar<ErrorGrabacion>(
-        numeroDe(comprobante), [&] { return grabarEnTransaccion(comprobante, valores); }, &numeroOcupado);
+    if (pendiente)
+        if (auto resuelta = resolver(*pendiente))
+            return *resuelta;
+    // A commit whose answer is lost and which did not stay is given once more here;
+    // a second such loss is left to the operator's next save.
+    for (int vez = 1;; ++vez) {
+        try {
+            return FEmision.Intentar<ErrorGrabacion>(
+                numeroDe(comprobante), [&] { return grabarEnTransaccion(comprobante, valores); },
+                &numeroOcupado);
+        } catch (const CommitDudoso &dudoso) {
+            // A server that stopped answering would keep an attachment waiting too.
+            if (dudoso.error.serverSilent() || vez >= 2)
+                return sinSaber(dudoso.dudosa, dudoso.error.message());
+            if (auto resuelta = resolver(dudoso.dudosa))
+                return *resuelta;
+        }
+    }
+}
+
+std::optional<ResultadoGrabacion> GrabadorComprobante::resolver(const GrabacionDudosa &dudosa)
+{
+    try {
+        if (!VerificacionDudosa(FDatos).Grabada(dudosa))
+            return std::nullopt;
+    } catch (const DbError &error) {
+        return sinSaber(dudosa, error.message());
+    }
+    ResultadoGrabacion resultado;
+    resultado.grabado = true;
+    resultado.yaGrabado = true;
+    resultado.idCuenta = dudosa.idCuenta;
+    resultado.idComprobante = dudosa.idComprobante;
+    resultado.numeroConLetra = dudosa.numeroConLetra;
+    return resultado;
+}
+
+ResultadoGrabacion GrabadorComprobante::sinSaber(const GrabacionDudosa &dudosa, const QString &razon)
+{
+    ResultadoGrabacion resultado;
+    resultado.dudosa = dudosa;
+    resultado.mensaje = QStringLiteral("Todavia no se sabe si el comprobante %1 se grabo. Confirme de nuevo "
+                                       "cuando el servidor responda: antes de grabarlo se verifica si ya se "
+                                       "grabo, y no se grabara dos veces.\n%2")
+                            .arg(dudosa.numeroConLetra, razon);
+    return resultado;
 }
 
 ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComprobante &c, const Valores &v)
@@ -129,7 +175,19 @@ ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComproban
         movimiento.idCuenta = grabarCliente(c);
     const qint64 idComprobante = FEmision.Emitir<ErrorGrabacion>(numeroDe(c), movimiento);
     grabarLineas(c, v, idComprobante);
-    confirmar(*transaccion);
+    try {
+        transaccion->commit();
+    } catch (const DbError &error) {
+        if (!error.isUncertainCommit())
+            throw ErrorGrabacion(PasoGrabacion::Confirmar, error.message());
+        GrabacionDudosa dudosa;
+        dudosa.idComprobante = idComprobante;
+        dudosa.numeroAlmacenado = Comprobante::NumeroAlmacenado(c.sucursal, c.numero);
+        dudosa.claveContador = static_cast<int>(Comprobante::ClaveContador(c.letra, c.sucursal));
+        dudosa.idCuenta = movimiento.idCuenta;
+        dudosa.numeroConLetra = Comprobante::NumeroConLetra(c.letra, c.sucursal, c.numero);
+        throw CommitDudoso{dudosa, error};
+    }
 
     ResultadoGrabacion resultado;
     resultado.grabado = true;
@@ -231,11 +289,6 @@ void GrabadorComprobante::grabarLineas(const DatosComprobante &c, const Valores 
                 p.execute();
             },
             m.fila);
-}
-
-void GrabadorComprobante::confirmar(TransactionGuard &transaccion)
-{
-    EjecutarPaso<ErrorGrabacion>(PasoGrabacion::Confirmar, [&transaccion] { transaccion.commit(); });
 }
 
 ResultadoGrabacion GrabadorComprobante::numeroOcupado(const NumeroOcupado &ocupado)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatosComprobante.h"
+#include "DbError.h"
 #include "EmisionComprobante.h"
 #include "ResultadoGrabacion.h"
 
@@ -25,10 +26,27 @@ public:
 
     // Throws ErrorGrabacion after rolling everything back. The voucher given is
     // never changed: a new customer's key comes back in the result only.
-    ResultadoGrabacion grabar(const DatosComprobante &comprobante);
+    //
+    // When the connection goes while the commit is on its way, the database is asked
+    // whether the voucher stayed before anything else happens: stored, the result
+    // says so (`yaGrabado`); not stored, it is stored as usual; when the database
+    // cannot tell yet, the result carries the doubt (`dudosa`), to be given back with
+    // the same voucher on the next save, which looks first. Never stored twice.
+    ResultadoGrabacion grabar(const DatosComprobante &comprobante,
+                              const std::optional<GrabacionDudosa> &pendiente = std::nullopt);
 
 private:
     struct Valores;
+    // Thrown out of the transaction when its commit's answer was lost.
+    struct CommitDudoso
+    {
+        GrabacionDudosa dudosa;
+        DbError error;
+    };
+
+    // Stored: the result; not stored: empty; not known: the doubt again.
+    std::optional<ResultadoGrabacion> resolver(const GrabacionDudosa &dudosa);
+    static ResultadoGrabacion sinSaber(const GrabacionDudosa &dudosa, const QString &razon);
 
     ResultadoGrabacion grabarEnTransaccion(const DatosComprobante &comprobante, const Valores &valores);
     std::unique_ptr<TransactionGuard> comenzar();
@@ -39,7 +57,6 @@ private:
     qint64 insertarTelefono(qint64 idCuenta, const QString &telefono);
     void actualizarCliente(qint64 idCuenta, qint64 idDireccion, qint64 idTelefono);
     void grabarLineas(const DatosComprobante &comprobante, const Valores &valores, qint64 idComprobante);
-    void confirmar(TransactionGuard &transaccion);
     static ResultadoGrabacion numeroOcupado(const NumeroOcupado &ocupado);
 
     TmFacturacion &FDatos;

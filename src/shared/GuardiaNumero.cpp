@@ -64,6 +64,10 @@ void GuardiaNumero::Avanzar(const NumeroComprobante &numero)
 
 std::optional<NumeroOcupado> GuardiaNumero::TomadoTrasFallo(const NumeroComprobante &numero)
 {
+    // A lost connection is the failure to tell; attaching anew here would make the
+    // operator wait on a server that may not answer.
+    if (FDatos.Base.isLost())
+        return std::nullopt;
     try {
         return Ocupado(numero, FDatos.ValorCodigoEntero(clave(numero)));
     } catch (const DbError &) {

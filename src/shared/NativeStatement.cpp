@@ -101,7 +101,7 @@ DbError NativeStatement::errorFrom(const ISC_STATUS *status, const QString &cont
     }
     if (text.trimmed().isEmpty())
         text = context;
-    return DbError(text.trimmed(), static_cast<int>(isc_sqlcode(status)));
+    return DbError(text.trimmed(), static_cast<int>(isc_sqlcode(status)), static_cast<long>(status[1]));
 }
 
 NativeStatement::NativeStatement(isc_db_handle *database, isc_tr_handle *transaction, const QString &sql)

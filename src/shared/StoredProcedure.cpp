@@ -43,7 +43,7 @@ QVariant StoredProcedure::execute()
     QSqlQuery query(m_connection.database());
     query.setForwardOnly(true);
     m_connection.monitor().record(SqlMonitor::Event::Prepare, sql);
-    if (!query.prepare(sql))
+    if (!m_connection.guarded([&] { return query.prepare(sql); }))
         throw m_connection.error(query.lastError(), QStringLiteral("Cannot prepare %1").arg(m_name));
     for (const QString &input : std::as_const(m_inputs))
         query.bindValue(QLatin1Char(':') + input, m_values.value(input.toUpper()));

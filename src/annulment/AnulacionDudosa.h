@@ -1,0 +1,28 @@
+#pragma once
+
+#include "GrabacionDudosa.h"
+#include "Reemision.h"
+
+#include <optional>
+#include <QString>
+#include <stdexcept>
+
+// The connection went while an annulment (or an annulment and reissue) was being
+// committed, and the database could not tell yet whether it stayed. The window keeps
+// it and gives it back on the next "Confirma", which looks first.
+class AnulacionDudosa : public std::runtime_error
+{
+public:
+    AnulacionDudosa(GrabacionDudosa dudosa, std::optional<Reemision> reemision, const QString &razon);
+
+    const GrabacionDudosa &dudosa() const { return m_dudosa; }
+    // The reissue as it was stored, if it was: what its reprint shows.
+    const std::optional<Reemision> &reemision() const { return m_reemision; }
+    // What the operator is told.
+    const QString &mensaje() const { return m_mensaje; }
+
+private:
+    GrabacionDudosa m_dudosa;
+    std::optional<Reemision> m_reemision;
+    QString m_mensaje;
+};
