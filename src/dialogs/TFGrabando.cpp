@@ -1,5 +1,6 @@
 #include "TFGrabando.h"
 
+#include "Aplicacion.h"
 #include "CentrarVentana.h"
 #include "FlatButton.h"
 #include "TitleBand.h"
@@ -64,16 +65,17 @@ void TFGrabando::showEvent(QShowEvent *event)
 
 void TFGrabando::FlatButton1Click()
 {
-    done(1);
+    done(Imprime);
 }
 
 void TFGrabando::FlatButton2Click()
 {
-    done(-1);
+    done(NoImprime);
 }
 
-// Closing the window any other way means "do not print".
+// Closing the window any other way means "do not print"; closed because the run ends,
+// the operator did not answer, and the caller keeps a note of the invoice.
 void TFGrabando::reject()
 {
-    done(-1);
+    done(Aplicacion::terminando() ? SinRespuesta : NoImprime);
 }

@@ -12,6 +12,20 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     static QString titulo() { return QStringLiteral("Facturacion"); }
+
+    // Logout or shutdown: every dialog open is closed as Escape closes it, message
+    // boxes included, and so is any that opens while the code under way runs to its
+    // end; then the main window closes and the run ends. A signal is only seen between
+    // events, so a save under way always finishes first.
+    void terminar(QWidget *ventanaPrincipal);
+    // Whether the run is ending: a dialog closed now closed without the operator's answer.
+    static bool terminando();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    bool m_terminando = false;
 };
 
 // A plain message box captioned with the application title, with an OK button.

@@ -3,6 +3,7 @@
 #include "Aplicacion.h"
 #include "EmbeddedEngine.h"
 #include "FormSet.h"
+#include "ImpresionPendiente.h"
 #include "MedirArranque.h"
 #include "TerminationSignals.h"
 #include "TmFacturacion.h"
@@ -11,6 +12,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <QTimer>
+#include <QWidget>
+
+// Invoices stored and not printed when an earlier run ended at their print
+// confirmation: the operator reads which, and the note is dropped once read. A message
+// closed because this run ends too was not read: it is said again at the next start.
+inline void AvisarFacturasSinImprimir(QWidget *ventana)
+{
+    const ImpresionPendiente pendientes;
+    QString problema;
+    const QStringList facturas = pendientes.facturas(&problema);
+    if (!problema.isEmpty())
+        MostrarMensaje(problema, ventana);
+    if (facturas.isEmpty() || Aplicacion::terminando())
+        return;
+    MostrarMensaje(ImpresionPendiente::aviso(facturas), ventana);
+    if (Aplicacion::terminando())
+        return;
+    if (!pendientes.quitar(facturas, &problema))
+        MostrarMensaje(problema, ventana);
+    ventana->activateWindow();
+}
 
 // The program entry shared by both programs: the application, its title, the
 // long-lived objects in their fixed order, and the message loop.
@@ -54,15 +76,17 @@ template <class VentanaPrincipal> int EjecutarPrograma(int argc, char **argv, Ve
     arranque.reset();
 
     // After the connection, when the database client has put its own handlers in place:
-    // a termination signal closes the window as the operator would, once the event
-    // under way (a save, say) is done.
+    // a termination signal closes any dialog open and the window as the operator would,
+    // once the event under way (a save, say) is done.
     bool senal = false;
-    TerminationSignals::install(principal.get(), [&senal, ventanaPrincipal = principal.get()] {
+    TerminationSignals::install(principal.get(), [&senal, &aplicacion, ventanaPrincipal = principal.get()] {
         senal = true;
-        ventanaPrincipal->close();
+        aplicacion.terminar(ventanaPrincipal);
     });
     MedirArranque(principal.get());
     principal->show();
+    QTimer::singleShot(0, principal.get(),
+                       [ventanaPrincipal = principal.get()] { AvisarFacturasSinImprimir(ventanaPrincipal); });
     const int resultado = Aplicacion::exec();
     if (senal) {
         // What was committed is in the database; detaching after the client lost its

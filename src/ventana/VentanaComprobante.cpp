@@ -11,6 +11,7 @@
 #include "GrillaLineas.h"
 #include "GrillaTexto.h"
 #include "Importes.h"
+#include "ImpresionPendiente.h"
 #include "ImprimirComprobante.h"
 #include "NumeroEdit.h"
 #include "PrinterError.h"
@@ -373,16 +374,36 @@ void VentanaComprobante::LlenarCliente(const DatosCliente &cliente)
 void VentanaComprobante::OfrecerImpresion(const QString &numeroConLetra, const DatosImpresion &impresion)
 {
     FGrabando->FlatPanel1->setText(numeroConLetra);
-    if (Modal(FGrabando) != 1)
+    const int respuesta = Modal(FGrabando);
+    if (respuesta == TFGrabando::SinRespuesta) {
+        AnotarSinImprimir(numeroConLetra);
         return;
+    }
+    if (respuesta != TFGrabando::Imprime)
+        return;
+    QString motivo;
     try {
         for (int copia = 0; copia < 2; ++copia)
             ImprimirComprobante(impresion);
+        return;
     } catch (const PrinterError &error) {
-        // Stored already: the operator learns that it was and why nothing (more) was
-        // printed, and the window is cleared so that the voucher cannot be stored twice.
-        Mensaje(NoSeImprimio(numeroConLetra, error.message()));
+        motivo = error.message();
     } catch (const ErrorConversion &error) {
-        Mensaje(NoSeImprimio(numeroConLetra, QString::fromUtf8(error.what())));
+        motivo = QString::fromUtf8(error.what());
     }
+    // Stored already: the operator learns that it was and why nothing (more) was
+    // printed, and the window is cleared so that the voucher cannot be stored twice.
+    Mensaje(NoSeImprimio(numeroConLetra, motivo));
+    // Closed because the run ends, the message was not read.
+    if (Aplicacion::terminando())
+        AnotarSinImprimir(numeroConLetra);
+}
+
+// The run ends with an invoice stored and not printed: the next start says so. The
+// program is ending, so a note that cannot be kept is only logged.
+void VentanaComprobante::AnotarSinImprimir(const QString &numeroConLetra)
+{
+    QString problema;
+    if (!ImpresionPendiente().anotar(numeroConLetra, &problema))
+        qWarning("%s", qUtf8Printable(problema));
 }

@@ -99,7 +99,8 @@ protected:
     virtual void LimpiarVentana() = 0;
     // A stored invoice's number is shown for confirmation, and "Confirma" prints two
     // copies of it. A printer failure is reported: what was stored stays stored and
-    // is not stored again.
+    // is not stored again. When the run ends (logout, shutdown) before the operator
+    // answered, or read that the print failed, the invoice is noted for the next start.
     void OfrecerImpresion(const QString &numeroConLetra, const DatosImpresion &impresion);
 
     void showEvent(QShowEvent *event) override;
@@ -140,6 +141,7 @@ protected:
 
 private:
     void FormShow();
+    void AnotarSinImprimir(const QString &numeroConLetra);
     void eRazonSocialKeyDown(int &key);
     QWidget *CampoSiguiente(QWidget *desde, bool adelante) const;
     bool TomaParteDelOrden(QWidget *campo, QWidget *desde) const;
