@@ -168,7 +168,10 @@ void TestPrinterDialogs::archivoQueNoSePuedeEscribir()
     dialogo.ListBox2->setCurrentRow(2);
     QTest::mouseClick(dialogo.FlatButton1, Qt::LeftButton);
 
-    QCOMPARE(mensajes.texts(), QStringList{QStringLiteral("Unable to write to ") + ruta});
+    QCOMPARE(mensajes.texts(),
+             QStringList{QStringLiteral("No se pudo guardar la asignacion de impresoras.\n"
+                                        "No se puede escribir el archivo %1: la carpeta no existe")
+                             .arg(ruta)});
     QCOMPARE(mensajes.captions(), QStringList{QStringLiteral("Facturacion")});
     QVERIFY(dialogo.isVisible());
     QCOMPARE(seleccionada(dialogo.ListBox2), 2);

@@ -2,13 +2,16 @@
 #include "Aplicacion.h"
 #include "Credentials.h"
 #include "IniFile.h"
+#include "Plataforma.h"
 #include "TestMain.h"
+#include "TFImpresoras.h"
 #include "TmFacturacion.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -26,6 +29,9 @@ private slots:
     void archivoQueNoSeLee_data();
     void archivoQueNoSeLee();
     void guardarReemplazaElEnlace();
+    void iniConMarcaUtf8();
+    void asignacionDeImpresoras_data();
+    void asignacionDeImpresoras();
 
 private:
     static void write(const QString &path, const QByteArray &content)
@@ -112,6 +118,12 @@ void TestSettings::iniUnwritable()
     IniFile ini(QStringLiteral("/nonexistent-folder/Impresoras.ini"));
     ini.writeInteger(QStringLiteral("S"), QStringLiteral("A"), 1);
     QVERIFY(!ini.save());
+    // The reason is the operator's to read: the file and why, in Spanish.
+    QString motivo;
+    QVERIFY(!ini.save(&motivo));
+    QCOMPARE(motivo,
+             QStringLiteral(
+                 "No se puede escribir el archivo /nonexistent-folder/Impresoras.ini: la carpeta no existe"));
 }
 
 // Credentials only their owner may read and change are used; any other mode is refused.
@@ -159,6 +171,10 @@ void TestSettings::archivoQueNoSeLee_data()
                              << "no es un archivo comun";
     QTest::newRow("demasiado grande") << "grande"
                                       << "demasiado grande";
+    QTest::newRow("binario") << "binario"
+                             << "no es un archivo de texto de configuracion";
+    QTest::newRow("no utf8") << "latin1"
+                             << "no es un archivo de texto de configuracion";
 }
 
 void TestSettings::archivoQueNoSeLee()
@@ -176,6 +192,10 @@ void TestSettings::archivoQueNoSeLee()
         QVERIFY(::mkfifo(nombre.constData(), 0600) == 0);
     else if (clase == QLatin1String("carpeta"))
         QVERIFY(QDir().mkpath(path));
+    else if (clase == QLatin1String("binario"))
+        write(path, QByteArray("[Servidor]\r\nHost=servidor\r\n\0\x01\x02\xff", 30));
+    else if (clase == QLatin1String("latin1"))
+        write(path, "[Servidor]\r\nHost=servidor\r\nBase=/srv/facturaci\xf3n.fdb\r\n");
     else
         write(path, "[Servidor]\r\nHost=servidor\r\n" + QByteArray(2 * 1024 * 1024, ';'));
     QElapsedTimer reloj;
@@ -211,6 +231,80 @@ void TestSettings::guardarReemplazaElEnlace()
     QVERIFY(modo & QFile::WriteGroup);
     QVERIFY(!(modo & QFile::WriteOther));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary file left
+}
+
+// Some editors put a UTF-8 mark first: the first section is still read.
+void TestSettings::iniConMarcaUtf8()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Inicial.Ini"));
+    write(path, "\xEF\xBB\xBF[Servidor]\r\nHost=servidor\r\n");
+    const ConfiguracionInicial leida = ConfiguracionInicial::leer(path);
+    QCOMPARE(leida.host, QStringLiteral("servidor"));
+    QCOMPARE(leida.problema, QString());
+}
+
+// The printer assignment is read only when printing. One that would be ignored, and
+// send the invoices to the default printer, is told at start-up as the other two files
+// are; an assignment that can be followed, or none at all, says nothing.
+void TestSettings::asignacionDeImpresoras_data()
+{
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QString>("motivo"); // empty: nothing to say
+    QTest::newRow("sin archivo") << "ninguno" << QString();
+    QTest::newRow("bueno") << "bueno" << QString();
+    QTest::newRow("enlace") << "enlace"
+                            << "es un enlace y se ignora";
+    QTest::newRow("tuberia") << "tuberia"
+                             << "no es un archivo comun y se ignora";
+    QTest::newRow("demasiado grande") << "grande"
+                                      << "es demasiado grande";
+    QTest::newRow("basura binaria") << "binario"
+                                    << "no es un archivo de texto de configuracion";
+    QTest::newRow("posicion que no es numero")
+        << "letra"
+        << "seccion [ImpresorasFacturas]: A=abc no es la posicion de una "
+           "impresora y se ignora.";
+    QTest::newRow("dos posiciones malas") << "letras"
+                                          << "A=uno y B=2x no son posiciones de impresoras y se ignoran.";
+}
+
+void TestSettings::asignacionDeImpresoras()
+{
+    QFETCH(QString, clase);
+    QFETCH(QString, motivo);
+    QTemporaryDir dir;
+    const auto devolver =
+        qScopeGuard([antes = Plataforma::carpetaSistema()] { Plataforma::fijarCarpetaSistema(antes); });
+    Plataforma::fijarCarpetaSistema(dir.path());
+    const QString path = TFImpresoras::Archivo();
+    QCOMPARE(path, dir.filePath(QStringLiteral("Impresoras.ini")));
+    const QString bueno = dir.filePath(QStringLiteral("bueno.ini"));
+    write(bueno, "[ImpresorasFacturas]\r\nA=1\r\nB=-1\r\n");
+    if (clase == QLatin1String("bueno"))
+        QVERIFY(QFile::copy(bueno, path));
+    else if (clase == QLatin1String("enlace"))
+        QVERIFY(QFile::link(bueno, path));
+    else if (clase == QLatin1String("tuberia"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else if (clase == QLatin1String("grande"))
+        write(path, "[ImpresorasFacturas]\r\nA=1\r\n" + QByteArray(300 * 1024, ';'));
+    else if (clase == QLatin1String("binario"))
+        write(path, QByteArray("\x7f"
+                               "ELF\x02\x01\x01\0\0\0",
+                               10));
+    else if (clase == QLatin1String("letra"))
+        write(path, "[ImpresorasFacturas]\r\nA=abc\r\nB=0x1\r\n");
+    else if (clase == QLatin1String("letras"))
+        write(path, "[ImpresorasFacturas]\nA=uno\nB=2x\n");
+    const QString aviso = TFImpresoras::Revisar();
+    if (motivo.isEmpty()) {
+        QCOMPARE(aviso, QString());
+        return;
+    }
+    QVERIFY2(aviso.contains(motivo), qPrintable(aviso));
+    QVERIFY(aviso.contains(path));
+    QVERIFY(aviso.contains(QStringLiteral("impresora predeterminada")));
 }
 
 FACTURACION_TEST_MAIN(TestSettings)

@@ -80,6 +80,29 @@ QString TFImpresoras::Archivo()
     return Plataforma::rutaArchivoSistema(QStringLiteral("Impresoras.ini"));
 }
 
+QString TFImpresoras::Revisar()
+{
+    const IniFile ini(Archivo());
+    if (!ini.problema().isEmpty())
+        return ini.problema() +
+               QStringLiteral("\nLas facturas se imprimen en la impresora predeterminada hasta "
+                              "que se asignen las impresoras de nuevo con F10.");
+    QStringList malas;
+    for (const QString &clave : {ClaveA, ClaveB}) {
+        const QString valor = ini.readString(Seccion(), clave, QString());
+        if (!valor.isEmpty() && !IniFile::parseInteger(valor))
+            malas << QStringLiteral("%1=%2").arg(clave, valor);
+    }
+    if (malas.isEmpty())
+        return QString();
+    const QString cuales = malas.size() == 1
+                               ? QStringLiteral("%1 no es la posicion de una impresora y se ignora")
+                               : QStringLiteral("%1 no son posiciones de impresoras y se ignoran");
+    return QStringLiteral("En el archivo %1, seccion [%2]: %3.\nEsas facturas se imprimen en la impresora "
+                          "predeterminada hasta que se asignen las impresoras de nuevo con F10.")
+        .arg(ini.path(), Seccion(), cuales.arg(malas.join(QStringLiteral(" y "))));
+}
+
 void TFImpresoras::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -107,9 +130,9 @@ void TFImpresoras::FlatButton1Click()
     IniFile ini(Archivo());
     ini.writeInteger(Seccion(), ClaveA, Seleccionada(ListBox1));
     ini.writeInteger(Seccion(), ClaveB, Seleccionada(ListBox2));
-    if (!ini.save()) {
+    if (QString motivo; !ini.save(&motivo)) {
         // The assignment is not lost: the dialog stays open for another try or "Abandona".
-        MostrarMensaje(QStringLiteral("Unable to write to ") + ini.path(), this);
+        MostrarMensaje(QStringLiteral("No se pudo guardar la asignacion de impresoras.\n") + motivo, this);
         return;
     }
     accept();

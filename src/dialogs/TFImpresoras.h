@@ -17,6 +17,10 @@ public:
     // The settings file and the names it uses, shared with the print routine.
     static QString Archivo();
     static QString Seccion() { return QStringLiteral("ImpresorasFacturas"); }
+    // Why the assignment cannot be followed, for the operator at start-up: the file is
+    // ignored (a link, no regular file, too large, not text) or a letter's value is no
+    // position. Empty when it can be, or when there is no file.
+    static QString Revisar();
 
     QListWidget *ListBox1;
     QListWidget *ListBox2;

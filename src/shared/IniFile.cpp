@@ -2,6 +2,8 @@
 
 #include "SafeFile.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 bool isSectionLine(const QString &line)
@@ -16,13 +18,37 @@ QString sectionName(const QString &line)
     return t.mid(1, t.indexOf(QLatin1Char(']')) - 1).trimmed();
 }
 
+// Settings are text: a byte below the blank other than a tab or a line break, or bytes
+// that are no UTF-8, mean the file holds something else.
+bool esTexto(QByteArrayView contenido)
+{
+    for (const char byte : contenido) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7f)
+            return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString texto = utf8(contenido);
+    return !utf8.hasError();
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path))
 {
-    const std::optional<QByteArray> contenido = SafeFile::read(m_path, &m_problema);
+    std::optional<QByteArray> contenido = SafeFile::read(m_path, &m_problema);
     if (!contenido)
         return;
+    // A mark of UTF-8 that some editors put first is no part of the first line.
+    if (contenido->startsWith("\xEF\xBB\xBF"))
+        contenido->remove(0, 3);
+    if (!esTexto(*contenido)) {
+        m_problema =
+            QStringLiteral("El archivo %1 no es un archivo de texto de configuracion (tiene caracteres de "
+                           "control o que no son UTF-8) y se ignora.")
+                .arg(m_path);
+        return;
+    }
     const QString text = QString::fromUtf8(*contenido);
     if (!text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')))
         m_newline = QStringLiteral("\n");
@@ -115,7 +141,7 @@ void IniFile::writeInteger(const QString &section, const QString &key, qint64 va
     writeString(section, key, QString::number(value));
 }
 
-bool IniFile::save() const
+bool IniFile::save(QString *problema) const
 {
     QString text;
     for (const QString &line : m_lines)
@@ -123,5 +149,5 @@ bool IniFile::save() const
     return SafeFile::write(m_path, text.toUtf8(),
                            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                QFileDevice::WriteGroup | QFileDevice::ReadOther,
-                           nullptr);
+                           problema);
 }

@@ -7,8 +7,9 @@
 // Windows-style settings file: "[section]" lines and "key=value" lines, CRLF or LF.
 // Section and key names are case-blind; values are kept literally (no escapes).
 // Lines the file holds besides the ones written are preserved on save. A file that
-// is a link, not a regular file, or too large to be settings is read as empty, and
-// problema() tells why; saving replaces the file atomically.
+// is a link, not a regular file, too large to be settings or not text (control bytes,
+// bytes that are no UTF-8) is read as empty, and problema() tells why; saving replaces
+// the file atomically.
 class IniFile
 {
 public:
@@ -27,8 +28,9 @@ public:
     const QString &problema() const { return m_problema; }
 
     // Writes the file back, readable by all and writable by its owner and group (the
-    // operators of the machine); false when it cannot be written.
-    bool save() const;
+    // operators of the machine); false when it cannot be written, with the reason in
+    // problema (the file's name and why, in Spanish) when given.
+    bool save(QString *problema = nullptr) const;
 
     static std::optional<qint64> parseInteger(const QString &text);
 

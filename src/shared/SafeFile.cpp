@@ -13,9 +13,39 @@ namespace SafeFile {
 
 namespace {
 
+// The reasons the operator may meet, in Spanish whatever the machine's language;
+// any other in the system's words, with its number.
 QString systemError(int code)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permiso denegado");
+    case ENOENT:
+        return QStringLiteral("la carpeta no existe");
+    case ENOTDIR:
+        return QStringLiteral("una parte de la ruta no es una carpeta");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("no queda espacio en el disco");
+    case EROFS:
+        return QStringLiteral("el disco es de solo lectura");
+    case EISDIR:
+        return QStringLiteral("es una carpeta");
+    case ELOOP:
+        return QStringLiteral("es un enlace");
+    case EIO:
+        return QStringLiteral("error de lectura o escritura en el disco");
+    case ENAMETOOLONG:
+        return QStringLiteral("el nombre es demasiado largo");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("hay demasiados archivos abiertos");
+    default:
+        return QStringLiteral("error del sistema %1 (%2)")
+            .arg(code)
+            .arg(QString::fromLocal8Bit(std::strerror(code)));
+    }
 }
 
 // Closes the descriptor however the read ends.
@@ -94,23 +124,27 @@ bool write(const QString &path, const QByteArray &data, QFileDevice::Permissions
     const QFileInfo target(path);
     QTemporaryFile temporary(
         QDir(target.absolutePath()).filePath(target.fileName() + QStringLiteral(".XXXXXX")));
-    auto fail = [problem, &path](const QString &why) {
+    // The reason comes from errno: the file's own error text is in English.
+    auto fail = [problem, &path](const QString &paso) {
+        const int code = errno;
         if (problem)
-            *problem = QStringLiteral("No se puede escribir el archivo %1: %2").arg(path, why);
+            *problem = QStringLiteral("No se puede escribir el archivo %1: %2")
+                           .arg(path, code != 0 ? systemError(code) : paso);
         return false;
     };
+    errno = 0;
     if (!temporary.open())
-        return fail(temporary.errorString());
+        return fail(QStringLiteral("no se pudo crear un archivo nuevo en su carpeta"));
     if (temporary.write(data) != data.size() || !temporary.flush())
-        return fail(temporary.errorString());
+        return fail(QStringLiteral("no se pudo escribir el contenido"));
     if (!temporary.setPermissions(permissions))
-        return fail(temporary.errorString());
+        return fail(QStringLiteral("no se pudieron fijar sus permisos"));
     if (::fsync(temporary.handle()) != 0)
-        return fail(systemError(errno));
+        return fail(QStringLiteral("no se pudo llevar al disco"));
     // rename() replaces the name itself: a link planted under it is replaced, not followed.
     if (::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) !=
         0)
-        return fail(systemError(errno));
+        return fail(QStringLiteral("no se pudo reemplazar el archivo anterior"));
     temporary.setAutoRemove(false);
     return true;
 }

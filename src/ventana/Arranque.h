@@ -6,6 +6,7 @@
 #include "ImpresionPendiente.h"
 #include "MedirArranque.h"
 #include "TerminationSignals.h"
+#include "TFImpresoras.h"
 #include "TmFacturacion.h"
 #include "Utiles.h"
 
@@ -68,6 +69,10 @@ template <class VentanaPrincipal> int EjecutarPrograma(int argc, char **argv, Ve
                          MostrarMensaje(texto);
                          terminar = true;
                      });
+    // The printer assignment is read only when printing: one that would be ignored is
+    // said now, with the other settings files, not after an invoice went elsewhere.
+    if (const QString impresoras = TFImpresoras::Revisar(); !impresoras.isEmpty())
+        MostrarMensaje(impresoras);
     datos->DataModuleCreate();
 
     FormSet dialogos;
