@@ -1,14 +1,20 @@
 // The visual components as the windows use them: the focus colour of the flat
-// edit field, the text grid of the lines (drawing, editing, titles) and the drop
-// shadow of the borderless windows.
+// edit field, the text grid of the lines (drawing, editing, titles), the drop
+// shadow of the borderless windows, and what the date, number and text fields
+// refuse or clean of what the operator types or pastes.
 #include "Aplicacion.h"
+#include "FechaEdit.h"
 #include "FlatEdit.h"
 #include "GrillaTexto.h"
+#include "MessageBoxWatcher.h"
+#include "NumeroEdit.h"
 #include "TestMain.h"
 #include "TFGrabando.h"
 #include "WindowShadow.h"
 
+#include <QClipboard>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,6 +43,14 @@ private slots:
     void grillaAlineaLosNumerosRellenados();
     void grillaEditaCeldasConTeclas();
     void ventanaSinBordeConSombra();
+    void fechaTecleada_data();
+    void fechaTecleada();
+    void fechaQueNoExisteRetieneElClic();
+    void numeroSinSeparadorDeMiles_data();
+    void numeroSinSeparadorDeMiles();
+    void textoPegadoLimpioYCortado_data();
+    void textoPegadoLimpioYCortado();
+    void grillaTomaCaracteresEnteros();
 };
 
 void TestComponents::campoPlanoMuestraElFoco()
@@ -147,6 +161,254 @@ void TestComponents::ventanaSinBordeConSombra()
     QVERIFY(sombra.alpha() > 0 && sombra.alpha() < 255);
     QVERIFY(qGray(sombra.rgb()) < 60);
     QCOMPARE(imagen.pixelColor(ventana.width() - 1, 0).alpha(), 0);
+}
+
+// A date is taken as typed. One that does not exist is not changed into another: the
+// field is not left, the operator reads why, and the text stays to be mended.
+void TestComponents::fechaTecleada_data()
+{
+    QTest::addColumn<QDate>("antes");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("rechazo"); // empty: the date is taken
+    QTest::addColumn<QDate>("tomada");
+    const QDate marzo(2026, 3, 15);
+    QTest::newRow("31 de febrero") << marzo << "31022026"
+                                   << "La fecha 31/02/2026 no existe." << QDate();
+    QTest::newRow("29 de febrero de un año comun") << QDate(2025, 1, 10) << "29022025"
+                                                   << "La fecha 29/02/2025 no existe." << QDate();
+    QTest::newRow("29 de febrero bisiesto") << marzo << "29022024" << QString() << QDate(2024, 2, 29);
+    QTest::newRow("31 escrito en febrero") << QDate(2026, 2, 10) << "31"
+                                           << "La fecha 31/02/2026 no existe." << QDate();
+    QTest::newRow("mes 13") << marzo << "15132026"
+                            << "La fecha 15/13/2026 no existe." << QDate();
+    QTest::newRow("dia cero") << marzo << "00032026"
+                              << "La fecha 00/03/2026 no existe." << QDate();
+    QTest::newRow("partes cortas con barras") << marzo << "3/2/2026" << QString() << QDate(2026, 2, 3);
+    QTest::newRow("con puntos") << marzo << "1.12.2025" << QString() << QDate(2025, 12, 1);
+    QTest::newRow("año a medias") << marzo << "010320"
+                                  << "La fecha 01/03/20 esta incompleta: escribala como dd/mm/aaaa."
+                                  << QDate();
+    QTest::newRow("solo el dia") << marzo << "7" << QString() << QDate(2026, 3, 7);
+}
+
+void TestComponents::fechaTecleada()
+{
+    QFETCH(QDate, antes);
+    QFETCH(QString, teclas);
+    QFETCH(QString, rechazo);
+    QFETCH(QDate, tomada);
+    QWidget ventana;
+    auto *layout = new QVBoxLayout(&ventana);
+    auto *fecha = new FechaEdit(&ventana);
+    auto *siguiente = new FlatEdit(&ventana);
+    layout->addWidget(fecha);
+    layout->addWidget(siguiente);
+    fecha->setDate(antes);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowActive(&ventana));
+    fecha->setFocus(Qt::TabFocusReason);
+    MessageBoxWatcher mensajes;
+    QTest::keyClicks(fecha, teclas);
+    const QString escrito = fecha->text();
+    QTest::keyClick(fecha, Qt::Key_Tab);
+
+    if (rechazo.isEmpty()) {
+        QVERIFY(siguiente->hasFocus());
+        QCOMPARE(fecha->date(), tomada);
+        QTest::qWait(50);
+        QCOMPARE(mensajes.texts(), QStringList());
+        return;
+    }
+    QTRY_COMPARE(mensajes.texts(), QStringList{rechazo});
+    QTRY_VERIFY(fecha->hasFocus());
+    QCOMPARE(fecha->text(), escrito);
+    QVERIFY(fecha->date() != QDate(2026, 2, 28) && fecha->date() != QDate(2025, 2, 28));
+    // Enter does not settle it either; the day typed again mends it.
+    QTest::keyClick(fecha, Qt::Key_Return);
+    QCOMPARE(fecha->text(), escrito);
+    QTest::keyClicks(fecha, QStringLiteral("28022026"));
+    QCOMPARE(fecha->date(), QDate(2026, 2, 28));
+    QTest::keyClick(fecha, Qt::Key_Tab);
+    QVERIFY(siguiente->hasFocus());
+    QCOMPARE(fecha->date(), QDate(2026, 2, 28));
+    QTest::qWait(50);
+    QCOMPARE(mensajes.texts().size(), 1);
+}
+
+// A click that takes the focus away from a date that does not exist does not reach its
+// button: "Confirma" would store the date held before, not the one shown.
+void TestComponents::fechaQueNoExisteRetieneElClic()
+{
+    QWidget ventana;
+    auto *layout = new QVBoxLayout(&ventana);
+    auto *fecha = new FechaEdit(&ventana);
+    auto *confirma = new QPushButton(QStringLiteral("Confirma"), &ventana);
+    layout->addWidget(fecha);
+    layout->addWidget(confirma);
+    fecha->setDate(QDate(2026, 3, 15));
+    int clics = 0;
+    connect(confirma, &QPushButton::clicked, &ventana, [&clics] { ++clics; });
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowActive(&ventana));
+    fecha->setFocus(Qt::TabFocusReason);
+    MessageBoxWatcher mensajes;
+    QTest::keyClicks(fecha, QStringLiteral("31022026"));
+    QTest::mouseClick(confirma, Qt::LeftButton);
+    QTRY_COMPARE(mensajes.texts(), QStringList{QStringLiteral("La fecha 31/02/2026 no existe.")});
+    QTRY_VERIFY(fecha->hasFocus());
+    QCOMPARE(clics, 0);
+    // Mended, the date is left by a click like any other field.
+    QTest::keyClicks(fecha, QStringLiteral("28"));
+    QTest::mouseClick(confirma, Qt::LeftButton);
+    QCOMPARE(clics, 1);
+    QCOMPARE(fecha->date(), QDate(2026, 2, 28));
+}
+
+// A number field is typed without thousands separators. A text that would leave it
+// holding another number than the one written, typed or pasted, is refused with a
+// word instead of being cut or read as zero.
+void TestComponents::numeroSinSeparadorDeMiles_data()
+{
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<bool>("pegado");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("queda");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("mensaje"); // its start; empty: none
+    const int decimal = static_cast<int>(NumeroEdit::Formato::Decimal);
+    const int moneda = static_cast<int>(NumeroEdit::Formato::Moneda);
+    const int entero = static_cast<int>(NumeroEdit::Formato::Entero);
+    const QString decimales = QStringLiteral("El numero admite hasta dos decimales");
+    QTest::newRow("punto de miles tecleado") << moneda << false << "1.234"
+                                             << "1,23" << 1.23 << decimales;
+    QTest::newRow("tercer decimal tras la coma") << decimal << false << "10,555"
+                                                 << "10,55" << 10.55 << QString();
+    QTest::newRow("tercer decimal tras el punto") << decimal << false << "10.555"
+                                                  << "10,55" << 10.55 << decimales;
+    QTest::newRow("segundo separador") << moneda << false << "12.5,"
+                                       << "12,5" << 12.5 << "El numero lleva un solo separador decimal";
+    QTest::newRow("punto como decimal") << decimal << false << "10.5"
+                                        << "10,5" << 10.5 << QString();
+    QTest::newRow("negativo") << decimal << false << "-3,25"
+                              << "-3,25" << -3.25 << QString();
+    QTest::newRow("pegado con miles") << moneda << true << "1.234,56"
+                                      << "0" << 0.0 << "\"1.234,56\" no es un numero para este campo";
+    QTest::newRow("pegado con punto") << moneda << true << "12.5"
+                                      << "0" << 0.0 << "\"12.5\" no es un numero para este campo";
+    QTest::newRow("pegado bien") << moneda << true << " 1234,56 "
+                                 << "1234,56" << 1234.56 << QString();
+    QTest::newRow("pegado con resta") << decimal << true << "1-2"
+                                      << "0" << 0.0 << "\"1-2\" no es un numero para este campo";
+    QTest::newRow("entero pegado con punto") << entero << true << "1.234"
+                                             << "0" << 0.0 << "\"1.234\" no es un numero entero";
+    QTest::newRow("entero pegado largo")
+        << entero << true << "1234567890"
+        << "0" << 0.0 << "\"1234567890\" tiene mas cifras de las que admite el campo (9)";
+}
+
+void TestComponents::numeroSinSeparadorDeMiles()
+{
+    QFETCH(int, formato);
+    QFETCH(bool, pegado);
+    QFETCH(QString, texto);
+    QFETCH(QString, queda);
+    QFETCH(double, valor);
+    QFETCH(QString, mensaje);
+    NumeroEdit campo(static_cast<NumeroEdit::Formato>(formato));
+    campo.show();
+    QVERIFY(QTest::qWaitForWindowActive(&campo));
+    campo.setFocus();
+    campo.clear();
+    MessageBoxWatcher mensajes;
+    if (pegado) {
+        QApplication::clipboard()->setText(texto);
+        QTest::keyClick(&campo, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(&campo, texto);
+    }
+    // The operator goes on in the field once the message is read.
+    QTRY_VERIFY(campo.hasFocus());
+    QCOMPARE(campo.text(), queda);
+    QCOMPARE(campo.value(), valor);
+    if (mensaje.isEmpty()) {
+        QCOMPARE(mensajes.texts(), QStringList());
+    } else {
+        QCOMPARE(mensajes.texts().size(), 1);
+        QVERIFY2(mensajes.texts().first().startsWith(mensaje), qPrintable(mensajes.texts().first()));
+    }
+}
+
+// A text field takes what is pasted without the characters nobody sees, and cuts it
+// to its length between whole characters: never half an emoji, which the database
+// would store as "?", nor a letter without its accent.
+void TestComponents::textoPegadoLimpioYCortado_data()
+{
+    QTest::addColumn<int>("largo");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("pegado");
+    QTest::addColumn<QString>("queda");
+    QTest::newRow("tabulador y saltos") << 50 << ""
+                                        << "Juan\tPerez\r\nS.A."
+                                        << "JuanPerezS.A.";
+    QTest::newRow("controles invisibles")
+        << 50 << "" << QStringLiteral("A\u0001B\u0085C\u007fD\u2028E") << "ABCDE";
+    QTest::newRow("emoji cortado") << 5 << "abcd" << QStringLiteral("\U0001F600x") << "abcd";
+    QTest::newRow("emoji que entra") << 6 << "abcd" << QStringLiteral("\U0001F600x")
+                                     << QStringLiteral("abcd\U0001F600");
+    QTest::newRow("acento separado") << 3 << "ab" << QStringLiteral("e\u0301") << "ab";
+    QTest::newRow("bandera") << 5 << "abc" << QStringLiteral("\U0001F1E6\U0001F1F7") << "abc";
+    QTest::newRow("mitad de un par") << 50 << "" << QString(QChar(0xD83D)) + QStringLiteral("ok") << "ok";
+}
+
+void TestComponents::textoPegadoLimpioYCortado()
+{
+    QFETCH(int, largo);
+    QFETCH(QString, antes);
+    QFETCH(QString, pegado);
+    QFETCH(QString, queda);
+    FlatEdit campo;
+    campo.setMaxLength(largo);
+    campo.setText(antes);
+    campo.show();
+    QVERIFY(QTest::qWaitForWindowActive(&campo));
+    campo.setFocus();
+    campo.end(false);
+    QApplication::clipboard()->setText(pegado);
+    QTest::keyClick(&campo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(campo.text(), queda);
+
+    // A key that types the same text is taken the same way.
+    campo.setText(antes);
+    campo.end(false);
+    QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, pegado);
+    QApplication::sendEvent(&campo, &tecla);
+    QCOMPARE(campo.text(), queda);
+}
+
+// A key that types a character of two code units puts it whole in the cell; it goes
+// whole with Backspace, and does not go in at all where only half of it fits.
+void TestComponents::grillaTomaCaracteresEnteros()
+{
+    GrillaTexto grilla(2, 4);
+    grilla.setLargoMaximo(1, 3);
+    grilla.show();
+    QVERIFY(QTest::qWaitForWindowActive(&grilla));
+    grilla.setFocus();
+    grilla.setCol(1);
+    const QString cara = QStringLiteral("\U0001F600");
+    auto tipear = [&grilla](const QString &texto) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, texto);
+        QApplication::sendEvent(&grilla, &tecla);
+    };
+    tipear(QStringLiteral("a"));
+    tipear(cara);
+    QCOMPARE(grilla.Cells(1, 1), QStringLiteral("a") + cara);
+    tipear(cara);
+    QCOMPARE(grilla.Cells(1, 1), QStringLiteral("a") + cara);
+    QTest::keyClick(&grilla, Qt::Key_Backspace);
+    QCOMPARE(grilla.Cells(1, 1), QStringLiteral("a"));
+    tipear(QString(QChar(0x85)));
+    QCOMPARE(grilla.Cells(1, 1), QStringLiteral("a"));
 }
 
 FACTURACION_TEST_MAIN(TestComponents)

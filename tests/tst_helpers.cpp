@@ -23,6 +23,10 @@ private slots:
     void redondear2();
     void textosDeNumero_data();
     void textosDeNumero();
+    void fechas_data();
+    void fechas();
+    void textoDeUnaLinea_data();
+    void textoDeUnaLinea();
 };
 
 void TestHelpers::rellenarIzquierda_data()
@@ -134,6 +138,15 @@ void TestHelpers::numeroDerecha()
 void TestHelpers::numeroDerechaRechazaTexto()
 {
     QVERIFY_THROWS_EXCEPTION(ErrorConversion, NumeroDerecha(QStringLiteral("12a"), 10));
+    // The operator reads the text refused and how to write a number, in Spanish.
+    try {
+        LeerNumero(QStringLiteral("1-2"));
+        QFAIL("'1-2' was read as a number");
+    } catch (const ErrorConversion &error) {
+        QCOMPARE(error.mensaje(),
+                 QStringLiteral("\"1-2\" no es un numero: escribalo con cifras, un solo separador "
+                                "decimal (,) y sin separador de miles."));
+    }
     // The point is not the regional separator: it does not read as a number.
     QVERIFY_THROWS_EXCEPTION(ErrorConversion, NumeroDerecha(QStringLiteral("12.5"), 10));
 }
@@ -197,6 +210,73 @@ void TestHelpers::textosDeNumero()
     QCOMPARE(Comprobante::NumeroConLetra(letra, sucursal, numero), conLetra);
     QCOMPARE(Comprobante::NumeroAlmacenado(sucursal, numero), almacenado);
     QCOMPARE(Comprobante::ClaveContador(letra, sucursal), clave);
+}
+
+void TestHelpers::fechas_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QDate>("fecha"); // invalid: none
+    QTest::addColumn<QString>("rechazo");
+    QTest::newRow("completa") << "01/03/2026" << QDate(2026, 3, 1) << QString();
+    QTest::newRow("partes cortas") << " 1/3/2026 " << QDate(2026, 3, 1) << QString();
+    QTest::newRow("29 de febrero bisiesto") << "29/02/2024" << QDate(2024, 2, 29) << QString();
+    QTest::newRow("31 de febrero") << "31/02/2026" << QDate() << "La fecha 31/02/2026 no existe.";
+    QTest::newRow("29 de febrero comun") << "29/02/2025" << QDate() << "La fecha 29/02/2025 no existe.";
+    QTest::newRow("31 de abril") << "31/04/2026" << QDate() << "La fecha 31/04/2026 no existe.";
+    QTest::newRow("mes 13") << "01/13/2026" << QDate() << "La fecha 01/13/2026 no existe.";
+    QTest::newRow("año de dos cifras")
+        << "01/03/26" << QDate() << "La fecha 01/03/26 esta incompleta: escribala como dd/mm/aaaa.";
+    QTest::newRow("letras") << "1/mar/2026" << QDate()
+                            << "La fecha 1/mar/2026 esta incompleta: escribala como dd/mm/aaaa.";
+}
+
+void TestHelpers::fechas()
+{
+    QFETCH(QString, texto);
+    QFETCH(QDate, fecha);
+    QFETCH(QString, rechazo);
+    QCOMPARE(LeerFecha(texto).value_or(QDate()), fecha);
+    QCOMPARE(RechazoFecha(texto), rechazo);
+    QCOMPARE(FechaInexistente(texto), rechazo.endsWith(QLatin1String("no existe.")));
+}
+
+// What a one-line field keeps of a text, and where a text is cut to a length.
+void TestHelpers::textoDeUnaLinea_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("largo");
+    QTest::addColumn<QString>("limpio");
+    QTest::addColumn<QString>("cortado");
+    const QString cara = QStringLiteral("\U0001F600");
+    const QString familia = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    QTest::newRow("sin nada que quitar") << "Ñandú S.A." << 4 << "Ñandú S.A."
+                                         << "Ñand";
+    QTest::newRow("tab, saltos, C1, DEL") << QStringLiteral("a\tb\r\nc\u0085d\u009fe\u007f") << 50 << "abcde"
+                                          << QStringLiteral("a\tb\r\nc\u0085d\u009fe\u007f");
+    QTest::newRow("separador de lineas")
+        << QStringLiteral("a\u2028b\u2029c") << 50 << "abc" << QStringLiteral("a\u2028b\u2029c");
+    QTest::newRow("par entero") << QStringLiteral("ab") + cara << 3 << QStringLiteral("ab") + cara << "ab";
+    QTest::newRow("mitades sueltas") << QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b") +
+                                            QChar(0xD800)
+                                     << 50 << "ab"
+                                     << QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b") +
+                                            QChar(0xD800);
+    QTest::newRow("acento combinado")
+        << QStringLiteral("cafe\u0301") << 4 << QStringLiteral("cafe\u0301") << "caf";
+    QTest::newRow("secuencia de emoji")
+        << QStringLiteral("x") + familia << 6 << QStringLiteral("x") + familia << "x";
+    QTest::newRow("largo cero") << "abc" << 0 << "abc"
+                                << "";
+}
+
+void TestHelpers::textoDeUnaLinea()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, largo);
+    QFETCH(QString, limpio);
+    QFETCH(QString, cortado);
+    QCOMPARE(TextoDeUnaLinea(texto), limpio);
+    QCOMPARE(CortarEnCaracteres(texto, largo), cortado);
 }
 
 FACTURACION_TEST_MAIN(TestHelpers)

@@ -1,7 +1,9 @@
 #include "Utiles.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 
 namespace {
 bool esBlancoOControl(QChar c)
@@ -30,4 +32,39 @@ QString CarpetaPrograma()
         return QCoreApplication::applicationDirPath();
     // Without an application object (tools, early start-up) the kernel still knows the program.
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+QString TextoDeUnaLinea(const QString &texto)
+{
+    QString limpio;
+    limpio.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+            limpio += c;
+            limpio += texto.at(++i);
+            continue;
+        }
+        if (c.isSurrogate())
+            continue;
+        const QChar::Category categoria = c.category();
+        if (categoria == QChar::Other_Control || categoria == QChar::Separator_Line ||
+            categoria == QChar::Separator_Paragraph)
+            continue;
+        limpio += c;
+    }
+    return limpio;
+}
+
+QString CortarEnCaracteres(const QString &texto, qsizetype largo)
+{
+    if (texto.size() <= largo)
+        return texto;
+    if (largo <= 0)
+        return QString();
+    QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texto);
+    limites.setPosition(largo);
+    if (!limites.isAtBoundary())
+        limites.toPreviousBoundary();
+    return texto.left(std::max<qsizetype>(limites.position(), 0));
 }

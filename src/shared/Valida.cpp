@@ -2,12 +2,19 @@
 
 #include "Plataforma.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <QRegularExpression>
 #include <string>
 
 ErrorConversion::ErrorConversion(const QString &texto)
-    : std::runtime_error("'" + texto.toStdString() + "' is not a valid floating point value"), m_texto(texto)
+    : std::runtime_error(
+          QStringLiteral("\"%1\" no es un numero: escribalo con cifras, un solo separador decimal "
+                         "(%2) y sin separador de miles.")
+              .arg(texto.trimmed(), Plataforma::separadorDecimal())
+              .toStdString()),
+      m_texto(texto)
 {}
 
 namespace {
@@ -176,4 +183,42 @@ double Redondear2(double valor)
     double resultado = 0;
     std::from_chars(s.data(), s.data() + s.size(), resultado);
     return resultado;
+}
+
+namespace {
+// Day, month and year as typed, when the text has the shape of a date.
+std::optional<std::array<int, 3>> partesFecha(const QString &texto)
+{
+    static const QRegularExpression forma(QStringLiteral("^\\s*([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})\\s*$"));
+    const QRegularExpressionMatch partes = forma.match(texto);
+    if (!partes.hasMatch())
+        return std::nullopt;
+    return std::array<int, 3>{partes.captured(1).toInt(), partes.captured(2).toInt(),
+                              partes.captured(3).toInt()};
+}
+} // namespace
+
+std::optional<QDate> LeerFecha(const QString &texto)
+{
+    const auto partes = partesFecha(texto);
+    if (!partes)
+        return std::nullopt;
+    const QDate fecha((*partes)[2], (*partes)[1], (*partes)[0]);
+    if (!fecha.isValid())
+        return std::nullopt;
+    return fecha;
+}
+
+bool FechaInexistente(const QString &texto)
+{
+    return partesFecha(texto) && !LeerFecha(texto);
+}
+
+QString RechazoFecha(const QString &texto)
+{
+    if (!partesFecha(texto))
+        return QStringLiteral("La fecha %1 esta incompleta: escribala como dd/mm/aaaa.").arg(texto.trimmed());
+    if (!LeerFecha(texto))
+        return QStringLiteral("La fecha %1 no existe.").arg(texto.trimmed());
+    return QString();
 }

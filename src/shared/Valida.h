@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <QChar>
+#include <QDate>
 #include <QString>
 #include <stdexcept>
 
@@ -10,6 +12,8 @@ class ErrorConversion : public std::runtime_error
 public:
     explicit ErrorConversion(const QString &texto);
     const QString &texto() const { return m_texto; }
+    // The operator's message: the text and how a number is written.
+    QString mensaje() const { return QString::fromUtf8(what()); }
 
 private:
     QString m_texto;
@@ -39,3 +43,13 @@ bool IntentarLeerNumero(const QString &texto, double &valor);
 // Fixed-point text with exactly two decimals and the regional separator, rounded
 // half away from zero on the value's 18-significant-digit decimal expansion.
 QString TextoDosDecimales(double valor);
+
+// Reads a date written day/month/year with four digits for the year ("1/3/2026",
+// "01/03/2026"); empty when the text names no day of the calendar.
+std::optional<QDate> LeerFecha(const QString &texto);
+// The text has the whole shape of a date (d/m/yyyy) but names no day: 31/02/2026.
+bool FechaInexistente(const QString &texto);
+// Why a text typed as a date is none, in the operator's words: a day the month does
+// not have ("La fecha 31/02/2026 no existe."), or a text that is not a whole date.
+// Empty when it names a day.
+QString RechazoFecha(const QString &texto);

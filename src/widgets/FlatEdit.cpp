@@ -1,6 +1,16 @@
 #include "FlatEdit.h"
 
+#include "Utiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QPointer>
 
 FlatEdit::FlatEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -8,6 +18,7 @@ FlatEdit::FlatEdit(QWidget *parent) : QLineEdit(parent)
     setTextMargins(3, 1, 3, 1);
     setAutoFillBackground(true);
     applyColor();
+    connect(this, &QLineEdit::textEdited, this, &FlatEdit::limpiarEdicion);
 }
 
 void FlatEdit::setNormalColor(const QColor &color)
@@ -52,4 +63,77 @@ void FlatEdit::paintEvent(QPaintEvent *event)
     QPainter pintor(this);
     pintor.setPen(QColor(128, 128, 128));
     pintor.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+QString FlatEdit::tomable(const QString &texto) const
+{
+    const qsizetype lugar = maxLength() - (text().size() - selectedText().size());
+    return CortarEnCaracteres(TextoDeUnaLinea(texto), lugar);
+}
+
+void FlatEdit::escribir(const QString &texto)
+{
+    if (isReadOnly())
+        return;
+    insert(tomable(texto));
+}
+
+void FlatEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        escribir(QApplication::clipboard()->text());
+        event->accept();
+        return;
+    }
+    // The base would cut a character that does not fit in two, or take a control
+    // character that came with the key.
+    const QString texto = event->text();
+    if (!(event->modifiers() & Qt::ControlModifier) && !TextoDeUnaLinea(texto).isEmpty() &&
+        tomable(texto) != texto) {
+        escribir(texto);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void FlatEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString cometido = event->commitString();
+    if (cometido.isEmpty() || tomable(cometido) == cometido) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent tomado(event->preeditString(), event->attributes());
+    tomado.setCommitString(tomable(cometido), event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&tomado);
+}
+
+void FlatEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QPointer<QMenu> menu = createStandardContextMenu();
+    // The menu's paste takes the text as Control+V does; its entry is known by the
+    // shortcut written after its text.
+    const QString atajo =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction *accion : menu->actions())
+        if (accion->text().endsWith(atajo)) {
+            disconnect(accion, &QAction::triggered, nullptr, nullptr);
+            connect(accion, &QAction::triggered, this,
+                    [this] { escribir(QApplication::clipboard()->text()); });
+        }
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+// What reaches the field by another way (a drop, the selection pasted with the middle
+// button) is cleaned once it is in.
+void FlatEdit::limpiarEdicion(const QString &texto)
+{
+    const QString limpio = TextoDeUnaLinea(texto);
+    if (limpio == texto)
+        return;
+    const auto cursor = TextoDeUnaLinea(texto.left(cursorPosition())).size();
+    setText(limpio);
+    setCursorPosition(static_cast<int>(cursor));
 }

@@ -4,7 +4,9 @@
 #include <QLineEdit>
 
 // A flat one-line edit field with a thin border whose background shows whether
-// it has the focus: one colour without focus, another with it.
+// it has the focus: one colour without focus, another with it. What is typed or
+// pasted into it loses its control characters (a tab or a line break could not be
+// seen in one line) and is cut to the field's length between whole characters.
 class FlatEdit : public QLineEdit
 {
     Q_OBJECT
@@ -27,9 +29,16 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void applyColor();
+    // The text as the field takes it: clean, and within the room the field has left.
+    QString tomable(const QString &texto) const;
+    void escribir(const QString &texto);
+    void limpiarEdicion(const QString &texto);
 
     QColor m_normal = defaultNormalColor();
     QColor m_focus = defaultFocusColor();

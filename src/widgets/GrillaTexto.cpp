@@ -1,12 +1,15 @@
 #include "GrillaTexto.h"
 
 #include "CaracteresDeTecla.h"
+#include "Utiles.h"
 
+#include <algorithm>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 GrillaTexto::GrillaTexto(int columnas, int filas, QWidget *parent) : QTableWidget(filas, columnas, parent)
 {
@@ -106,11 +109,14 @@ void GrillaTexto::keyPressEvent(QKeyEvent *event)
     emit KeyDown(&tecla, event->modifiers());
     if (tecla == 0)
         return;
-    // A cell takes one character per key.
+    // A cell takes one character per key: one that is written with two code units
+    // (an emoji) goes whole, unless the handler puts another in its place.
     if (const QString tipeados = CaracteresDeTecla(*event); !tipeados.isEmpty()) {
-        QChar caracter = tipeados.front();
+        const QChar tipeado = tipeados.front();
+        QChar caracter = tipeado;
         emit KeyPress(&caracter);
-        escribir(caracter);
+        const bool par = tipeados.size() > 1 && tipeado.isHighSurrogate() && tipeados.at(1).isLowSurrogate();
+        escribir(caracter == tipeado && par ? tipeados.left(2) : QString(caracter));
         return;
     }
     // Only the arrows move the cursor: the lines fill from the top, one after the other.
@@ -133,19 +139,24 @@ void GrillaTexto::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void GrillaTexto::escribir(QChar caracter)
+void GrillaTexto::escribir(const QString &caracter)
 {
-    const char16_t codigo = caracter.unicode();
-    if (codigo != 8 && codigo < 32)
+    const bool retroceso = caracter == QString(QChar(8));
+    // Control characters and halves of a character are never seen in a cell.
+    if (!retroceso && TextoDeUnaLinea(caracter).isEmpty())
         return;
     QString texto = m_editando ? Cells(Col(), Row()) : QString();
     const int largo = Col() < m_largos.size() ? m_largos.at(Col()) : 0;
-    if (codigo == 8)
-        texto.chop(1);
-    else if (largo > 0 && texto.size() >= largo)
+    if (retroceso) {
+        // The last character as the reader sees it goes, never half of it.
+        QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texto);
+        limites.toEnd();
+        texto.truncate(std::max<qsizetype>(limites.toPreviousBoundary(), 0));
+    } else if (largo > 0 && texto.size() + caracter.size() > largo) {
         return;
-    else
+    } else {
         texto += caracter;
+    }
     m_editando = true;
     setCells(Col(), Row(), texto);
     viewport()->update();

@@ -47,7 +47,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
-    void escribir(QChar caracter);
+    void escribir(const QString &caracter);
     void mover(int row, int col);
 
     bool m_editando = false;
