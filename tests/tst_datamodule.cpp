@@ -45,6 +45,8 @@ private slots:
     void clientesCambiadosQuedanEnOrden_data();
     void clientesCambiadosQuedanEnOrden();
     void baseSinColumnaTransaccion();
+    void erroresDelArchivoNoSonConexionPerdida_data();
+    void erroresDelArchivoNoSonConexionPerdida();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -90,16 +92,21 @@ void TestDataModule::errorDeConexion_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("textoDeLaBiblioteca");
+    // What the operator reads first, in Spanish.
+    QTest::addColumn<QString>("razon");
     QTest::newRow("archivo inexistente") << ""
                                          << "/nonexistent/nada.fdb"
-                                         << "No such file or directory";
+                                         << "No such file or directory"
+                                         << "No se encontro el archivo de la base de datos.";
     QTest::newRow("servidor inalcanzable") << "127.0.0.1/1"
                                            << "/tmp/nada.fdb"
-                                           << "Unable to complete network request";
+                                           << "Unable to complete network request"
+                                           << "No se pudo llegar al servidor de la base de datos";
     // A port that takes connections and never answers: the wait is bounded.
     QTest::newRow("servidor que no responde") << "mudo"
                                               << "/tmp/nada.fdb"
-                                              << "connection rejected by remote interface";
+                                              << "connection rejected by remote interface"
+                                              << "El servidor de la base de datos no responde.";
 }
 
 void TestDataModule::errorDeConexion()
@@ -107,6 +114,7 @@ void TestDataModule::errorDeConexion()
     QFETCH(QString, host);
     QFETCH(QString, base);
     QFETCH(QString, textoDeLaBiblioteca);
+    QFETCH(QString, razon);
     // Listening, so connections complete, but nothing ever reads or answers them.
     const int mudo = ::socket(AF_INET, SOCK_STREAM, 0);
     const auto cerrarMudo = qScopeGuard([mudo] { ::close(mudo); });
@@ -132,10 +140,10 @@ void TestDataModule::errorDeConexion()
     datos.DataModuleCreate(m_db->folder());
     QCOMPARE(errores.count(), 1);
     const QString mensaje = errores.at(0).at(0).toString();
-    QVERIFY2(
-        mensaje.startsWith(QStringLiteral("Error conectando con la base de datos.\n\nMensaje de error: \n")),
-        qPrintable(mensaje));
-    QVERIFY2(mensaje.contains(textoDeLaBiblioteca), qPrintable(mensaje));
+    const QString encabezado =
+        QStringLiteral("Error conectando con la base de datos.\n\nMensaje de error: \n");
+    QVERIFY2(mensaje.startsWith(encabezado + razon), qPrintable(mensaje));
+    QVERIFY2(mensaje.indexOf(textoDeLaBiblioteca) > mensaje.indexOf(razon), qPrintable(mensaje));
     QVERIFY(!datos.Base.isOpen());
     QVERIFY2(reloj.elapsed() < 30000, qPrintable(QString::number(reloj.elapsed())));
 }
@@ -655,6 +663,43 @@ void TestDataModule::baseSinColumnaTransaccion()
     QCOMPARE(m_datos->qCliente.count(), 8);
     QCOMPARE(m_datos->cambiosCliente.lastRead(), 8);
     QVERIFY(m_datos->qCliente.locate(QStringLiteral("nue")));
+}
+
+// SQLCODE -902 covers a lost attachment and a failing database file alike: a full
+// disk is said as such, and the attachment stays.
+void TestDataModule::erroresDelArchivoNoSonConexionPerdida_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<qlonglong>("codigo");
+    QTest::addColumn<QString>("dicho");
+    QTest::addColumn<bool>("perdida");
+    const QString lleno =
+        QStringLiteral("I/O error during \"write\" operation for file \"/srv/distribuidora.fdb\" - "
+                       "Error while trying to write to file - No space left on device");
+    QTest::newRow("disco lleno") << lleno << qlonglong(isc_io_error) << "No queda espacio en el disco"
+                                 << false;
+    QTest::newRow("disco lleno, por el controlador")
+        << lleno << 0LL << "No queda espacio en el disco" << false;
+    QTest::newRow("archivo ilegible")
+        << QStringLiteral("I/O error during \"read\" operation for file \"/srv/distribuidora.fdb\" - "
+                          "Error while trying to read from file - Input/output error")
+        << qlonglong(isc_io_error) << "La base de datos no pudo leer o escribir su archivo" << false;
+    QTest::newRow("conexion perdida")
+        << QStringLiteral("Error reading data from the connection.") << qlonglong(isc_net_read_err)
+        << "Se perdio la conexion con el servidor" << true;
+}
+
+void TestDataModule::erroresDelArchivoNoSonConexionPerdida()
+{
+    QFETCH(QString, texto);
+    QFETCH(qlonglong, codigo);
+    QFETCH(QString, dicho);
+    QFETCH(bool, perdida);
+    const DbError error = m_datos->Base.error(DbError(texto, -902, static_cast<long>(codigo)));
+    QVERIFY2(error.message().startsWith(dicho), qPrintable(error.message()));
+    QVERIFY2(error.message().endsWith(texto), qPrintable(error.message()));
+    QCOMPARE(m_datos->Base.isLost(), perdida);
+    QCOMPARE(error.isConnectionLost(), perdida);
 }
 
 FACTURACION_TEST_MAIN(TestDataModule)

@@ -311,6 +311,7 @@ void TestEstacionesAnulacion::servidorCongeladoEnElFiltro()
     qInfo("Mensaje al operador: %s",
           qPrintable(QString(texto).replace(QLatin1Char('\n'), QLatin1String(" / "))));
     QCOMPARE(::kill(servidor, SIGCONT), 0);
+    QTest::qWait(1000); // the operator reads the message
     mensajes.clear();
     ventana->FlatButton3->setFocus();
     QTest::keyClick(ventana->FlatButton3, Qt::Key_Return);

@@ -275,9 +275,14 @@ void TestLines::decimalesEnCeldas()
     P::escribir(QStringLiteral("999999"));
     P::enter();
     P::enter();
-    // Either separator types the regional one, and only once.
+    // Either separator types the regional one, and only once: a second one is refused
+    // with a word, since it means a thousands separator ("1.234,56").
+    MessageBoxWatcher cajas;
     P::escribir(QStringLiteral("1.5,.7"));
     QCOMPARE(v()->CeldaActual(), QStringLiteral("1,57"));
+    QCOMPARE(cajas.texts().size(), 2);
+    QVERIFY2(cajas.texts().constFirst().contains(QStringLiteral("sin separador de miles")),
+             qPrintable(cajas.texts().constFirst()));
     // Letters never reach a price cell; the quantity cell takes digits and its punctuation only.
     P::escribir(QStringLiteral("x"));
     QCOMPARE(v()->CeldaActual(), QStringLiteral("1,57"));

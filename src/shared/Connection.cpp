@@ -102,7 +102,7 @@ isc_tr_handle *Connection::readTransaction()
                                          static_cast<unsigned short>(sizeof parameters), parameters) == 0;
         })) {
         m_readTransaction = 0;
-        throw error(NativeStatement::errorFrom(status, QStringLiteral("Cannot start a transaction")));
+        throw error(NativeStatement::errorFrom(status, QStringLiteral("No se pudo iniciar la transaccion")));
     }
     return &m_readTransaction;
 }
@@ -221,6 +221,12 @@ void Connection::ensureAttached()
 {
     if (!m_lost)
         return;
+    if (m_silentSince && std::chrono::steady_clock::now() - *m_silentSince < QuietAfterSilence)
+        throw DbError::connectionLost(
+            QStringLiteral(
+                "Se perdio la conexion con el servidor de la base de datos; la operacion no se grabo. "
+                "Intente de nuevo.\nEl servidor no respondio hace un momento."),
+            -902, true);
     endReads();
     if (m_writeTransaction) {
         // The dead attachment's transaction: the client lets go of its handle.
@@ -252,6 +258,7 @@ void Connection::ensureAttached()
     }
     takeNativeHandle();
     m_lost = false;
+    m_silentSince.reset();
 }
 
 WaitBound &Connection::waitBound()
@@ -322,6 +329,7 @@ DbError Connection::abandoned(const QString &what)
     // last request is unknown to it, and the handles are dead.
     m_lost = true;
     m_inTransaction = false;
+    m_silentSince = std::chrono::steady_clock::now();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_waitLimit).count();
     const DbError error = DbError::connectionLost(
         QStringLiteral("El servidor de la base de datos no respondio en %1 segundos: se dejo la conexion y "
@@ -366,7 +374,7 @@ bool Connection::startTransaction()
     }
     m_writeTransaction = 0;
     const DbError failure =
-        error(NativeStatement::errorFrom(status, QStringLiteral("Cannot start a transaction")));
+        error(NativeStatement::errorFrom(status, QStringLiteral("No se pudo iniciar la transaccion")));
     if (!m_lost)
         throw failure;
     return false;
@@ -398,7 +406,7 @@ void Connection::commit()
     }
     if (!committed) {
         const DbError error =
-            NativeStatement::errorFrom(status, QStringLiteral("Cannot commit the transaction"));
+            NativeStatement::errorFrom(status, QStringLiteral("No se pudo confirmar la transaccion"));
         m_inTransaction = false;
         if (error.nativeCode() == -902 && !error.isDiskFull() && error.errorCode() != isc_io_error &&
             !m_databaseName.isEmpty()) {

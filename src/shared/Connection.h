@@ -7,6 +7,7 @@
 #include <functional>
 #include <ibase.h>
 #include <memory>
+#include <optional>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -69,6 +70,11 @@ public:
     bool guarded(const std::function<bool()> &call);
     // How long past the wait limit a server that ignores the cancel is given.
     static constexpr std::chrono::milliseconds Grace{500};
+    // After a server was let go for not answering, attaching anew is not tried for
+    // this long: the reads that follow a failed step at once (a list cleared, its
+    // lines) would each wait for the client's own bound on a server that still does
+    // not answer. The operator's next try comes later.
+    static constexpr std::chrono::milliseconds QuietAfterSilence{1000};
     void begin();
     void commit();
     void rollback() noexcept;
@@ -94,6 +100,7 @@ private:
     SqlMonitor m_monitor;
     bool m_inTransaction = false;
     bool m_lost = false;
+    std::optional<std::chrono::steady_clock::time_point> m_silentSince;
     QString m_databaseName;
     QString m_user;
     QString m_password;

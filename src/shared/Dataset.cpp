@@ -54,7 +54,7 @@ QSqlQuery prepared(Connection &connection, const QString &sql, const QList<QPair
     query.setForwardOnly(true);
     connection.monitor().record(SqlMonitor::Event::Prepare, sql);
     if (!connection.guarded([&] { return query.prepare(sql); }))
-        throw connection.error(query.lastError(), QStringLiteral("Cannot prepare the statement"));
+        throw connection.error(query.lastError(), QStringLiteral("No se pudo preparar la consulta"));
     for (const auto &param : params)
         if (sql.contains(QLatin1Char(':') + param.first, Qt::CaseInsensitive))
             query.bindValue(QLatin1Char(':') + param.first, param.second);
@@ -65,7 +65,7 @@ void run(Connection &connection, QSqlQuery &query, const QString &sql)
 {
     connection.monitor().record(SqlMonitor::Event::Execute, sql);
     if (!connection.bounded([&query] { return query.exec(); }))
-        throw connection.error(query.lastError(), QStringLiteral("Cannot run the statement"));
+        throw connection.error(query.lastError(), QStringLiteral("No se pudo ejecutar la consulta"));
 }
 
 // The rows stop coming either at the end or on an error (a lock conflict of a
@@ -75,7 +75,7 @@ void checkFetched(Connection &connection, const QSqlQuery &query)
     const QSqlError error = query.lastError();
     if (error.type() == QSqlError::NoError)
         return;
-    throw connection.error(error, QStringLiteral("Cannot read the rows"));
+    throw connection.error(error, QStringLiteral("No se pudieron leer las filas"));
 }
 
 } // namespace
@@ -160,7 +160,7 @@ void Dataset::checkDeclared(const QStringList &columns) const
     // A declared column the server does not return makes the list fail to open.
     for (const QString &declared : std::as_const(m_declared))
         if (!columns.contains(declared.toUpper()))
-            throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_lines.value(0), declared));
+            throw DbError(QStringLiteral("%1: falta la columna '%2'").arg(m_lines.value(0), declared));
 }
 
 int Dataset::fetchMore()
@@ -219,7 +219,7 @@ QVariant Dataset::lastKey() const
     const QString name = m_keyColumn.section(QLatin1Char('.'), -1).toUpper();
     const int column = columnIndex(name);
     if (column < 0)
-        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_lines.value(0), name));
+        throw DbError(QStringLiteral("%1: falta la columna '%2'").arg(m_lines.value(0), name));
     if (m_cells.isEmpty())
         return {};
     return m_cells.value(m_cells.rowCount() - 1, column);

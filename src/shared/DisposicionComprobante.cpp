@@ -1,5 +1,6 @@
 #include "DisposicionComprobante.h"
 
+#include "Utiles.h"
 #include "Valida.h"
 
 namespace {
@@ -114,16 +115,17 @@ std::vector<TextoImpreso> DisposicionComprobante(const DatosImpresion &d,
             continue;
         p.AvanzarLineas(1);
         p.ImprimirTexto(2, fila.cantidad);
-        p.ImprimirTexto(10, QString(fila.codigo + QLatin1Char(' ') + fila.descripcion).left(56));
+        p.ImprimirTexto(10,
+                        CortarEnCaracteres(QString(fila.codigo + QLatin1Char(' ') + fila.descripcion), 56));
         p.ImprimirTexto(69, fmt10(fila.precioConDescuento));
         p.ImprimirTexto(86, fmt10(fila.importe));
     }
 
     p.IrALinea(43);
     p.AvanzarLineas(2);
-    p.ImprimirTexto(1, d.observacion1.left(80));
+    p.ImprimirTexto(1, CortarEnCaracteres(d.observacion1, 80));
     p.AvanzarLineas(1);
-    p.ImprimirTexto(1, d.observacion2.left(80));
+    p.ImprimirTexto(1, CortarEnCaracteres(d.observacion2, 80));
     p.AvanzarLineas(1);
     const bool conDescuento = LeerNumero(d.descuento) != 0;
     const bool conRecargo = LeerNumero(d.recargo) != 0;

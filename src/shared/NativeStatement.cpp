@@ -109,11 +109,11 @@ NativeStatement::NativeStatement(isc_db_handle *database, isc_tr_handle *transac
     ISC_STATUS_ARRAY status{};
     const QByteArray text = positional(sql, m_paramNames).toUtf8();
     if (isc_dsql_allocate_statement(status, database, &m_statement) != 0)
-        throw errorFrom(status, QStringLiteral("Cannot prepare the statement"));
+        throw errorFrom(status, QStringLiteral("No se pudo preparar la consulta"));
     m_out = newArea(20);
     if (isc_dsql_prepare(status, transaction, &m_statement, 0, text.constData(), SQL_DIALECT_V6, m_out) !=
         0) {
-        const DbError error = errorFrom(status, QStringLiteral("Cannot prepare the statement"));
+        const DbError error = errorFrom(status, QStringLiteral("No se pudo preparar la consulta"));
         ISC_STATUS_ARRAY ignored{};
         isc_dsql_free_statement(ignored, &m_statement, DSQL_drop);
         std::free(m_out);
@@ -134,7 +134,7 @@ NativeStatement::NativeStatement(isc_db_handle *database, isc_tr_handle *transac
         isc_dsql_describe_bind(status, &m_statement, SQL_DIALECT_V6, m_in);
     }
     if (failed(status)) {
-        const DbError error = errorFrom(status, QStringLiteral("Cannot describe the statement"));
+        const DbError error = errorFrom(status, QStringLiteral("No se pudo describir la consulta"));
         ISC_STATUS_ARRAY ignored{};
         isc_dsql_free_statement(ignored, &m_statement, DSQL_drop);
         std::free(m_in);
@@ -292,7 +292,7 @@ bool NativeStatement::execute(isc_tr_handle *transaction, const QList<QPair<QStr
     bindAll(params);
     ISC_STATUS_ARRAY status{};
     if (isc_dsql_execute(status, transaction, &m_statement, SQL_DIALECT_V6, m_in) != 0) {
-        failure = errorFrom(status, QStringLiteral("Cannot run the statement"));
+        failure = errorFrom(status, QStringLiteral("No se pudo ejecutar la consulta"));
         return false;
     }
     m_open = true;
@@ -323,7 +323,7 @@ bool NativeStatement::run(isc_tr_handle *transaction, const QList<QPair<QString,
     const bool outputs = m_procedure && m_out->sqld > 0;
     if (isc_dsql_execute2(status, transaction, &m_statement, SQL_DIALECT_V6, m_in,
                           outputs ? m_out : nullptr) != 0) {
-        failure = errorFrom(status, QStringLiteral("Cannot run the statement"));
+        failure = errorFrom(status, QStringLiteral("No se pudo ejecutar la consulta"));
         return false;
     }
     return true;
@@ -339,7 +339,7 @@ bool NativeStatement::fetch(CellStore &cells, DbError &failure, bool &ended)
         return false;
     }
     if (result != 0) {
-        failure = errorFrom(status, QStringLiteral("Cannot read the rows"));
+        failure = errorFrom(status, QStringLiteral("No se pudieron leer las filas"));
         return false;
     }
     for (int i = 0; i < m_out->sqld; ++i)

@@ -44,12 +44,12 @@ QVariant StoredProcedure::execute()
     query.setForwardOnly(true);
     m_connection.monitor().record(SqlMonitor::Event::Prepare, sql);
     if (!m_connection.guarded([&] { return query.prepare(sql); }))
-        throw m_connection.error(query.lastError(), QStringLiteral("Cannot prepare %1").arg(m_name));
+        throw m_connection.error(query.lastError(), QStringLiteral("No se pudo preparar %1").arg(m_name));
     for (const QString &input : std::as_const(m_inputs))
         query.bindValue(QLatin1Char(':') + input, m_values.value(input.toUpper()));
     m_connection.monitor().record(SqlMonitor::Event::Execute, sql);
     if (!m_connection.bounded([&query] { return query.exec(); }))
-        throw m_connection.error(query.lastError(), QStringLiteral("Cannot run %1").arg(m_name));
+        throw m_connection.error(query.lastError(), QStringLiteral("No se pudo ejecutar %1").arg(m_name));
     // Fetching from a call without outputs crashes the driver: only calls with outputs have a row.
     m_output = query.record().isEmpty() || !query.next() ? QVariant() : query.value(0);
     query.finish();

@@ -90,8 +90,11 @@ template <class VentanaPrincipal> int EjecutarPrograma(int argc, char **argv, Ve
     });
     MedirArranque(principal.get());
     principal->show();
-    QTimer::singleShot(0, principal.get(),
-                       [ventanaPrincipal = principal.get()] { AvisarFacturasSinImprimir(ventanaPrincipal); });
+    // A start-up being measured ends at its first paint: the note waits for a real start.
+    if (!qEnvironmentVariableIsSet("FACTURACION_MEDIR_ARRANQUE"))
+        QTimer::singleShot(0, principal.get(), [ventanaPrincipal = principal.get()] {
+            AvisarFacturasSinImprimir(ventanaPrincipal);
+        });
     const int resultado = Aplicacion::exec();
     if (senal) {
         // What was committed is in the database; detaching after the client lost its
