@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
 class TestAnnulmentList : public QObject
 {
@@ -24,6 +25,8 @@ private slots:
     void listaLarga();
     void filtros_data();
     void filtros();
+    void fechasEnPaginas_data();
+    void fechasEnPaginas();
     void filtroPorTeclas();
     void lineasSiguenAlCursor();
     void elegirFactura_data();
@@ -199,7 +202,7 @@ void TestAnnulmentList::filtros_data()
     QTest::newRow("numero sin sucursal") << qint64(0) << qint64(123) << qint64(0) << sin << sin
                                          << QStringList{} << QList<qint64>{1, 2, 10, 11};
     QTest::newRow("cliente") << qint64(1) << qint64(0) << qint64(1) << sin << sin
-                             << QStringList{QStringLiteral(" and CUENTASMOVIMIENTOS.IDCTA = 1")}
+                             << QStringList{QStringLiteral(" and CUENTASMOVIMIENTOS.IDCTA = :cta")}
                              << QList<qint64>{1};
     QTest::newRow("desde") << qint64(0) << qint64(0) << qint64(0) << QDate(2026, 3, 1) << sin
                            << QStringList{QStringLiteral(" and fecha >= :dfecha")} << QList<qint64>{1, 2, 10};
@@ -219,8 +222,8 @@ void TestAnnulmentList::filtros_data()
     QTest::newRow("todo junto") << qint64(1) << qint64(7) << qint64(1) << QDate(2026, 3, 1)
                                 << QDate(2026, 3, 31)
                                 << QStringList{QStringLiteral(" and NUMERO = :nro"),
-                                               QStringLiteral(" and CUENTASMOVIMIENTOS.IDCTA = 1"),
-                                               QStringLiteral(" and fecha between :dfecha and :hfecha")}
+                                               QStringLiteral(" and CUENTASMOVIMIENTOS.IDCTA = :cta"),
+                                               QStringLiteral(" and fecha + 0 between :dfecha and :hfecha")}
                                 << QList<qint64>{1};
 }
 
@@ -248,11 +251,62 @@ void TestAnnulmentList::filtros()
                  "select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = CUENTAS.IDCTA "
                  "and codigo = 0 and cancelada = 0 ")} +
                  condiciones);
-    // Typed values never become statement text.
-    for (const QString &linea : consulta.lineas)
-        QVERIFY(!linea.contains(QStringLiteral("2026")) && !linea.contains(QStringLiteral("0123")));
+    // No value becomes statement text, typed or chosen: one statement per kind of filter.
+    for (const QString &linea : consulta.lineas.mid(1))
+        QVERIFY2(!QString(linea)
+                      .remove(QStringLiteral("+ 0"))
+                      .contains(QRegularExpression(QStringLiteral("[0-9]"))),
+                 qPrintable(linea));
     consulta.AbrirEn(mFacturacion->qFacturacion);
     QCOMPARE(P::listadas(), ids);
+}
+
+void TestAnnulmentList::fechasEnPaginas_data()
+{
+    QTest::addColumn<QDate>("desde");
+    QTest::addColumn<QDate>("hasta");
+    QTest::addColumn<QList<qint64>>("ids");
+    // Keys 1000-1199 on 03/04, 1200-1399 on 02/04, 1400-1599 on 01/04: the first page
+    // of 256 ends inside 02/04, and the date order is not the key order.
+    const auto tramo = [](qint64 desde) {
+        QList<qint64> ids;
+        for (qint64 id = desde; id < desde + 200; ++id)
+            ids << id;
+        return ids;
+    };
+    QTest::newRow("desde") << QDate(2026, 3, 11) << QDate()
+                           << QList<qint64>{2} + tramo(1400) + tramo(1200) + tramo(1000);
+    QTest::newRow("entre") << QDate(2026, 3, 11) << QDate(2026, 4, 2)
+                           << QList<qint64>{2} + tramo(1400) + tramo(1200);
+    QTest::newRow("hasta") << QDate() << QDate(2026, 4, 2) << QList<qint64>{1, 2} + tramo(1400) + tramo(1200);
+}
+
+// Lists narrowed by dates come in pages by date and key: each row once, in date
+// order, whichever page a day starts or ends in.
+void TestAnnulmentList::fechasEnPaginas()
+{
+    QFETCH(QDate, desde);
+    QFETCH(QDate, hasta);
+    QFETCH(QList<qint64>, ids);
+    m_prueba->db.exec(QStringLiteral(
+        "execute block as declare i integer = 0; begin while (i < 600) do begin "
+        "insert into CUENTASMOVIMIENTOS (IDCUENTASMOVIMIENTOS, IDCTA, NUMERO, FECHA, CODIGO, IMPORTE, "
+        "CANCELADA, IDVENDEDOR) values (1000 + :i, 8, '0003-' || lpad(:i, 8, '0'), "
+        "dateadd(day, 2 - :i / 200, date '2026-04-01'), 0, 1, 0, 0); i = i + 1; end end"));
+    FiltroFacturas filtro;
+    if (desde.isValid())
+        filtro.desde = desde;
+    if (hasta.isValid())
+        filtro.hasta = hasta;
+    Dataset &facturas = mFacturacion->qFacturacion;
+    ArmarConsultaFacturas(filtro).AbrirEn(facturas);
+    QCOMPARE(facturas.count(), 256);
+    facturas.fetchRest();
+    QList<qint64> listadas;
+    const int clave = facturas.columnIndex(QStringLiteral("IDCUENTASMOVIMIENTOS"));
+    for (int fila = 0; fila < facturas.count(); ++fila)
+        listadas << facturas.valueAt(fila, clave).toLongLong();
+    QCOMPARE(listadas, ids);
 }
 
 void TestAnnulmentList::filtroPorTeclas()

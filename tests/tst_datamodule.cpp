@@ -42,6 +42,7 @@ private slots:
     void ordenPorDetalle();
     void monitorNoEscribeValores();
     void listaIncremental();
+    void sentenciasArmadasNoEchanLasFijas();
     void clientesCambiadosQuedanEnOrden_data();
     void clientesCambiadosQuedanEnOrden();
     void baseSinColumnaTransaccion();
@@ -510,6 +511,40 @@ void TestDataModule::monitorNoEscribeValores()
     const auto cuantos = capturados.size();
     QCOMPARE(todo.count(QStringLiteral("execute:")), 1);
     QVERIFY(cuantos >= 2);
+}
+
+// Statements built at run time make room for one another, the one unused longest
+// going first; a standing list's statement, however long unused, stays prepared.
+void TestDataModule::sentenciasArmadasNoEchanLasFijas()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("facturacion.sql.debug=true"));
+    const QtMessageHandler anterior = qInstallMessageHandler(capturar);
+    const auto restaurar = qScopeGuard([anterior] {
+        qInstallMessageHandler(anterior);
+        QLoggingCategory::setFilterRules(QString());
+    });
+    m_datos->BaseMonitor().setEnabled(true);
+    Dataset armada(m_datos->Base, {});
+    const auto abrir = [&armada](int n) {
+        armada.setLines({QStringLiteral("select ID from CODIGOS where ID <> %1").arg(n)});
+        armada.open();
+    };
+    const int lleno = static_cast<int>(Connection::RunTimeStatements);
+    for (int n = 0; n < lleno; ++n)
+        abrir(n);
+    abrir(0); // used again: 1 is now the one unused longest
+    capturados.clear();
+    abrir(lleno);
+    m_datos->qEmpresa.open(); // prepared at start-up, unused since
+    abrir(0);
+    abrir(1);
+    QStringList preparadas;
+    for (const QString &linea : std::as_const(capturados))
+        if (linea.startsWith(QStringLiteral("prepare: ")))
+            preparadas << linea.mid(9);
+    QCOMPARE(preparadas, (QStringList{QStringLiteral("select ID from CODIGOS where ID <> %1").arg(lleno),
+                                      QStringLiteral("select ID from CODIGOS where ID <> 1")}));
+    QCOMPARE(m_datos->qEmpresa.count(), 1);
 }
 
 void TestDataModule::listaIncremental()

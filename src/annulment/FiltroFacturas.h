@@ -20,9 +20,9 @@ struct FiltroFacturas
     std::optional<QDate> hasta;
 };
 
-// The invoice query's lines and the values of its parameters. Every typed value
-// travels as a bound parameter; only the customer key, a number read from the
-// database, is written into the text, as digits.
+// The invoice query's lines and the values of its parameters. Every value, typed
+// or chosen, travels as a bound parameter: each kind of filter is one statement,
+// prepared once whatever number, customer or dates it asks for.
 struct ConsultaFacturas
 {
     QStringList lineas;
@@ -30,6 +30,11 @@ struct ConsultaFacturas
     // Lists that may hold most invoices are read in pages by this key as they are
     // browsed; those narrowed to a number or a customer come whole.
     QString clavePaginas;
+    // Lists narrowed by dates are paged by the date first, along the index on
+    // (FECHA, IDCUENTASMOVIMIENTOS), and so show in date order; empty: by the key
+    // alone. pisoPaginas: the parameter of the first date, which each page moves up.
+    QString ordenPaginas;
+    QString pisoPaginas;
 
     // Closes the list, gives it these lines and parameters and opens it again. Throws DbError.
     void AbrirEn(Dataset &facturas) const;

@@ -107,7 +107,7 @@ isc_tr_handle *Connection::readTransaction()
     return &m_readTransaction;
 }
 
-NativeStatement *Connection::statement(const QString &sql)
+NativeStatement *Connection::statement(const QString &sql, bool builtAtRunTime)
 {
     if (!m_nativeDatabase)
         return nullptr;
@@ -125,7 +125,11 @@ NativeStatement *Connection::statement(const QString &sql)
     }
     NativeStatement *statement = nullptr;
     if (auto found = m_statements.find(sql); found != m_statements.end()) {
-        statement = found->second.get();
+        CachedStatement &cached = found->second;
+        cached.lastUse = ++m_statementUses;
+        // Asked for by a standing list too: it stays.
+        cached.builtAtRunTime = cached.builtAtRunTime && builtAtRunTime;
+        statement = cached.statement.get();
     } else {
         isc_tr_handle *transaction = currentTransaction();
         m_monitor.record(SqlMonitor::Event::Prepare, sql);
@@ -141,10 +145,23 @@ NativeStatement *Connection::statement(const QString &sql)
                 }
             }))
             throw error(failure);
-        // Statements built at run time (filters) would pile up: a full cache starts again.
-        if (m_statements.size() >= 64)
-            m_statements.clear();
-        statement = m_statements.emplace(sql, std::move(prepared)).first->second.get();
+        // Statements built at run time could pile up; the standing ones are few and
+        // used again and again, so only the former make room.
+        if (builtAtRunTime) {
+            auto oldest = m_statements.end();
+            std::size_t held = 0;
+            for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
+                if (!it->second.builtAtRunTime)
+                    continue;
+                ++held;
+                if (oldest == m_statements.end() || it->second.lastUse < oldest->second.lastUse)
+                    oldest = it;
+            }
+            if (held >= RunTimeStatements)
+                m_statements.erase(oldest);
+        }
+        statement = prepared.get();
+        m_statements.emplace(sql, CachedStatement{std::move(prepared), builtAtRunTime, ++m_statementUses});
     }
     if (statement->supported())
         return statement;

@@ -49,8 +49,11 @@ public:
     // directly: every statement of a store's transaction, and outside one the plain
     // queries (lists, searches, lookups). Null when it must go through the driver
     // (outside a transaction: changes, calls, columns the client class does not read).
-    // Throws DbError when it cannot be prepared.
-    NativeStatement *statement(const QString &sql);
+    // Statements built at run time (a filter's) are kept as well, but only the
+    // RunTimeStatements used last: one more lets go of the one unused longest. The
+    // others stay while the connection does. Throws DbError when it cannot be prepared.
+    NativeStatement *statement(const QString &sql, bool builtAtRunTime = false);
+    static constexpr std::size_t RunTimeStatements = 64;
     // The transaction a statement runs in now: the store's, or the reads'.
     isc_tr_handle *currentTransaction();
     isc_tr_handle *readTransaction();
@@ -109,6 +112,13 @@ private:
     isc_db_handle m_nativeDatabase = 0;
     isc_tr_handle m_readTransaction = 0;
     isc_tr_handle m_writeTransaction = 0;
-    std::unordered_map<QString, std::unique_ptr<NativeStatement>> m_statements;
+    struct CachedStatement
+    {
+        std::unique_ptr<NativeStatement> statement;
+        bool builtAtRunTime = false;
+        quint64 lastUse = 0;
+    };
+    std::unordered_map<QString, CachedStatement> m_statements;
+    quint64 m_statementUses = 0;
     QSet<QString> m_driverReads;
 };

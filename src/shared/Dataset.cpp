@@ -19,6 +19,7 @@ void Dataset::setLines(QStringList lines)
 {
     close();
     m_lines = std::move(lines);
+    m_builtAtRunTime = true;
 }
 
 void Dataset::setParam(const QString &name, const QVariant &value)
@@ -86,6 +87,7 @@ void Dataset::open()
     if (!m_keyColumn.isEmpty()) {
         m_morePages = true;
         m_lastKey.clear();
+        m_lastLead.clear();
         fetchMore();
         return;
     }
@@ -106,7 +108,7 @@ bool Dataset::readNative(const QString &text, const QList<QPair<QString, QVarian
 {
     if (!m_connection.inTransaction())
         m_connection.ensureAttached();
-    NativeStatement *statement = m_connection.statement(text);
+    NativeStatement *statement = m_connection.statement(text, m_builtAtRunTime);
     if (!statement)
         return false;
     columns = statement->columns();
@@ -133,7 +135,15 @@ bool Dataset::readNative(const QString &text, const QList<QPair<QString, QVarian
 
 void Dataset::setIncremental(const QString &keyColumn, int batch)
 {
+    setIncremental(keyColumn, QString(), QString(), batch);
+}
+
+void Dataset::setIncremental(const QString &keyColumn, const QString &leadColumn, const QString &leadFloor,
+                             int batch)
+{
     m_keyColumn = keyColumn;
+    m_leadColumn = keyColumn.isEmpty() ? QString() : leadColumn;
+    m_leadFloor = m_leadColumn.isEmpty() ? QString() : leadFloor;
     m_batch = std::max(1, batch);
 }
 
@@ -141,8 +151,25 @@ QString Dataset::pageSql(bool first) const
 {
     // The first page has no key to start after (and no value below every key that
     // fits every key's type).
-    const QString after = first ? QString() : QStringLiteral("\n and %1 > :ultimaClave").arg(m_keyColumn);
-    return sql() + after + QStringLiteral("\norder by %1\nrows %2").arg(m_keyColumn).arg(m_batch);
+    if (m_leadColumn.isEmpty()) {
+        const QString after = first ? QString() : QStringLiteral("\n and %1 > :ultimaClave").arg(m_keyColumn);
+        return sql() + after + QStringLiteral("\norder by %1\nrows %2").arg(m_keyColumn).arg(m_batch);
+    }
+    // The rows after (value, key): the lead's lower bound at that value, of which
+    // only the keys above. "+ 0": the key must not become a second index the engine
+    // reads beside the walk (a bitmap of every key above the last one).
+    QString after;
+    if (!first) {
+        QString floor = m_leadFloor;
+        if (floor.isEmpty()) {
+            floor = QStringLiteral("ultimoOrden");
+            after = QStringLiteral("\n and %1 >= :%2").arg(m_leadColumn, floor);
+        }
+        after += QStringLiteral("\n and (%1 > :%2 or %3 + 0 > :ultimaClave)")
+                     .arg(m_leadColumn, floor, m_keyColumn);
+    }
+    return sql() + after +
+           QStringLiteral("\norder by %1, %2\nrows %3").arg(m_leadColumn, m_keyColumn).arg(m_batch);
 }
 
 QStringList Dataset::checkedColumns(const QSqlQuery &query) const
@@ -169,8 +196,17 @@ int Dataset::fetchMore()
         return 0;
     const QString text = pageSql(m_lastKey.isNull());
     auto params = m_params;
-    if (!m_lastKey.isNull())
+    if (!m_lastKey.isNull()) {
         params.append({QStringLiteral("ultimaClave"), m_lastKey});
+        if (m_leadFloor.isEmpty()) {
+            if (!m_leadColumn.isEmpty())
+                params.append({QStringLiteral("ultimoOrden"), m_lastLead});
+        } else {
+            for (auto &param : params)
+                if (param.first.compare(m_leadFloor, Qt::CaseInsensitive) == 0)
+                    param.second = m_lastLead;
+        }
+    }
     CellStore page;
     QStringList columns;
     int rows = 0;
@@ -197,7 +233,9 @@ int Dataset::fetchMore()
     m_morePages = rows == m_batch;
     if (!m_open) {
         takeRows(std::move(columns), std::move(page));
-        m_lastKey = lastKey();
+        m_lastKey = lastValue(m_keyColumn);
+        if (!m_leadColumn.isEmpty())
+            m_lastLead = lastValue(m_leadColumn);
         return rows;
     }
     if (rows == 0)
@@ -209,14 +247,16 @@ int Dataset::fetchMore()
     m_cells.appendRows(std::move(page));
     for (int row = first; row < first + rows; ++row)
         m_order.push_back(row);
-    m_lastKey = lastKey();
+    m_lastKey = lastValue(m_keyColumn);
+    if (!m_leadColumn.isEmpty())
+        m_lastLead = lastValue(m_leadColumn);
     emit appended();
     return rows;
 }
 
-QVariant Dataset::lastKey() const
+QVariant Dataset::lastValue(const QString &qualifiedColumn) const
 {
-    const QString name = m_keyColumn.section(QLatin1Char('.'), -1).toUpper();
+    const QString name = qualifiedColumn.section(QLatin1Char('.'), -1).toUpper();
     const int column = columnIndex(name);
     if (column < 0)
         throw DbError(QStringLiteral("%1: falta la columna '%2'").arg(m_lines.value(0), name));

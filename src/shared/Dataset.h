@@ -61,6 +61,17 @@ public:
     // statement names it (qualified where tables are joined). An empty key fetches
     // everything at open.
     void setIncremental(const QString &keyColumn, int batch = 256);
+    // Pages ordered by a leading column and then the key, each starting after the
+    // last pair read: a list narrowed by that column (dates) is then read along an
+    // index on (column, key) from its first row, instead of along the key from the
+    // first row of the table. The rows come, and show, in the column's order. The
+    // statement must leave out the rows whose column is null. leadFloor names the
+    // parameter the statement bounds the column from below with (">= :name" or
+    // "between :name and ..."), if it has one: later pages move that bound up to the
+    // last row's value rather than add a second one, which the engine may take
+    // instead to start its walk from.
+    void setIncremental(const QString &keyColumn, const QString &leadColumn, const QString &leadFloor,
+                        int batch = 256);
     bool canFetchMore() const { return m_morePages; }
     // Fetches the next batch; returns how many rows came.
     int fetchMore();
@@ -105,8 +116,8 @@ private:
                     CellStore &values);
     void fetchAll(class QSqlQuery &query);
     QString pageSql(bool first) const;
-    // Key of the last row fetched (in fetch order); null without rows.
-    QVariant lastKey() const;
+    // A column of the last row fetched (in fetch order); null without rows.
+    QVariant lastValue(const QString &qualifiedColumn) const;
     void takeRows(QStringList columns, CellStore values);
     void buildOrder();
     // Whether row a comes before row b in the current order: by the ordering
@@ -141,8 +152,12 @@ private:
     QHash<QString, Order> m_otherOrders;
     QString m_orderColumn;
     int m_pos = 0;
-    QString m_keyColumn; // key of the pages; empty: every row at open
+    QString m_keyColumn;  // key of the pages; empty: every row at open
+    QString m_leadColumn; // column the pages are ordered by before the key; empty: the key alone
+    QString m_leadFloor;  // parameter of the statement's lower bound on that column; empty: none
     int m_batch = 256;
     bool m_morePages = false;
     QVariant m_lastKey;
+    QVariant m_lastLead;
+    bool m_builtAtRunTime = false;
 };
