@@ -277,16 +277,21 @@ void TestIngresoLinea::lineaQueDesbordaLosTotales()
     QCOMPARE(celdas[4][Importe], QStringLiteral("1000000000000,00"));
 }
 
-// The last row has no row after it: the window is only told to go down.
+// The last row has no row after it: completing it leaves the grid with its amount
+// written, so that no further Enter walks it again (a second look-up of its article
+// would write its price over and put its discount back to zero).
 void TestIngresoLinea::lineaCompletaEnLaUltimaFila()
 {
     Celdas celdas;
-    celdas[Filas - 1] = linea({QStringLiteral("    4"), QStringLiteral("999999"), QString(), QString(),
-                               QString(), QStringLiteral("2,5")});
-    const IngresoLinea::Paso paso = IngresoLinea(comprobante(1)).Enter(celdas, Filas, PrecioDescontado);
-    QCOMPARE(celdas[Filas - 1][Importe], QStringLiteral("     10,00"));
-    QCOMPARE(paso.columna.value_or(-1), int(Cantidad));
-    QVERIFY(paso.filaSiguiente);
+    celdas[Filas - 1] = linea({QStringLiteral("    2"), QStringLiteral("A10"), QStringLiteral("ALICATE"),
+                               QStringLiteral("    120,00"), QStringLiteral("10,00"), QStringLiteral("108")});
+    const IngresoLinea::Paso paso = IngresoLinea(comprobante(3)).Enter(celdas, Filas, PrecioDescontado);
+    QCOMPARE(celdas[Filas - 1][Importe], QStringLiteral("    216,00"));
+    QCOMPARE(celdas[Filas - 1][Descuento], QStringLiteral("10,00"));
+    QCOMPARE(static_cast<int>(paso.pedido), static_cast<int>(Pedido::SalirDeLaGrilla));
+    QVERIFY(!paso.filaSiguiente);
+    QVERIFY(paso.refrescarSubTotal);
+    QVERIFY(paso.mensaje.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestIngresoLinea)

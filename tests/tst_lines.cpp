@@ -279,6 +279,7 @@ void TestLines::decimalesEnCeldas()
     // with a word, since it means a thousands separator ("1.234,56").
     MessageBoxWatcher cajas;
     P::escribir(QStringLiteral("1.5,.7"));
+    m_prueba->esperarVentana();
     QCOMPARE(v()->CeldaActual(), QStringLiteral("1,57"));
     QCOMPARE(cajas.texts().size(), 2);
     QVERIFY2(cajas.texts().constFirst().contains(QStringLiteral("sin separador de miles")),
@@ -389,6 +390,8 @@ void TestLines::completarLaFila24()
     QCOMPARE(grilla->Row(), 24);
     lineaCompleta(QStringLiteral("2"), QStringLiteral("A10"));
     QCOMPARE(celda(6, 24), QStringLiteral("    200,00"));
+    // The last line completed ends the lines, as an empty one does.
+    QCOMPARE(QApplication::focusWidget(), v()->Linea1);
     QCOMPARE(grilla->Row(), 24);
     QCOMPARE(grilla->Col(), 0);
     QCOMPARE(v()->PSubTotal->text(), QStringLiteral("476,00"));

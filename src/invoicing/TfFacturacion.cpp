@@ -370,15 +370,13 @@ void TfFacturacion::EnterEnLinea(QChar &key)
     Celdas celdas = CeldasDeLineas();
     IngresoLinea::Paso paso = ingreso.Enter(celdas, row, LineasFac->Col());
     switch (paso.pedido) {
-    case IngresoLinea::Pedido::SalirDeLaGrilla:
-        TeclaComun(key);
-        return;
     case IngresoLinea::Pedido::AbrirBusqueda:
         paso = ArticuloDeBusqueda(ingreso, celdas, row);
         break;
     case IngresoLinea::Pedido::BuscarCodigo:
         paso = ArticuloDeCodigo(ingreso, celdas, row, paso.codigo);
         break;
+    case IngresoLinea::Pedido::SalirDeLaGrilla:
     case IngresoLinea::Pedido::Ninguno:
         break;
     }
@@ -391,6 +389,8 @@ void TfFacturacion::EnterEnLinea(QChar &key)
         LineasFac->setCol(*paso.columna);
     if (paso.filaSiguiente)
         LineasFac->setRow(row + 1);
+    if (paso.pedido == IngresoLinea::Pedido::SalirDeLaGrilla)
+        TeclaComun(key);
 }
 
 IngresoLinea::Paso TfFacturacion::ArticuloDeBusqueda(const IngresoLinea &ingreso, Celdas &celdas, int row)
@@ -513,6 +513,8 @@ void TfFacturacion::eVendedorKeyDown(int &key)
         FIdVendedor = vendedor->id;
         FNroVendedor = vendedor->numero;
         eVendedor->setText(vendedor->Texto());
+        // The salesperson's number leads the text: it stays in view.
+        eVendedor->setCursorPosition(0);
     }
 }
 

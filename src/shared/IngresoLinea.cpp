@@ -121,10 +121,15 @@ IngresoLinea::Paso IngresoLinea::EnterEnImporte(Celdas &celdas, int fila) const
         return Avisar(rechazo);
     linea[PrecioDescontado] = precio;
     linea[Importe] = Importes::TextoCelda(importe, 10);
-    // The last row has none after it: the cursor stays on it.
     Paso paso = IrA(Cantidad);
-    paso.filaSiguiente = true;
     paso.refrescarSubTotal = true;
+    // The last row has none after it: completing it ends the lines, as an empty line
+    // does. Walking it again would look its article up anew, write its price over and
+    // put its discount back to zero, behind the operator's back.
+    if (fila < Filas)
+        paso.filaSiguiente = true;
+    else
+        paso.pedido = Pedido::SalirDeLaGrilla;
     return paso;
 }
 

@@ -14,7 +14,7 @@ public:
     enum class Pedido
     {
         Ninguno,
-        SalirDeLaGrilla, // the common key handling takes the Enter: the focus moves on
+        SalirDeLaGrilla, // the cells written, the common key handling takes the Enter: the focus moves on
         BuscarCodigo,    // look up the article of codigo; then ArticuloHallado or SinArticulo
         AbrirBusqueda    // open the article search; then ArticuloElegido or SinArticulo
     };
