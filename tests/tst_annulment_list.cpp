@@ -170,8 +170,8 @@ void TestAnnulmentList::listaLarga()
     const int todas = 602;
     QVERIFY(w->DBGrid1->model()->rowCount() < todas);
     w->DBGrid1->setFocus();
-    for (int i = 0; i < 10 && mFacturacion->qFacturacion.position() < todas - 1; ++i)
-        P::tecla(Qt::Key_End, Qt::ControlModifier);
+    // One Ctrl+End reads the pages left and goes to the last invoice.
+    P::tecla(Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(w->DBGrid1->model()->rowCount(), todas);
     QCOMPARE(mFacturacion->qFacturacion.position(), todas - 1);
     QCOMPARE(w->DBGrid1->currentIndex().row(), todas - 1);
@@ -457,9 +457,11 @@ void TestAnnulmentList::numeroDeReemision_data()
     QTest::addColumn<int>("sucursal");
     QTest::addColumn<int>("numero");
     QTest::addColumn<QString>("foco");
-    QTest::newRow("B sucursal 1 lee 201") << true << 1 << 42 << "xNroFactura";
-    QTest::newRow("A sucursal 1 lee 101") << false << 1 << 31 << "xNroFactura";
-    QTest::newRow("sin fila de contador") << false << 3 << 0 << "xSucursal";
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("B sucursal 1 lee 201") << true << 1 << 42 << "xNroFactura" << QString();
+    QTest::newRow("A sucursal 1 lee 101") << false << 1 << 31 << "xNroFactura" << QString();
+    QTest::newRow("sin fila de contador")
+        << false << 3 << 0 << "xSucursal" << QStringLiteral("La sucursal 3 de la letra A no tiene contador");
 }
 
 void TestAnnulmentList::numeroDeReemision()
@@ -468,6 +470,7 @@ void TestAnnulmentList::numeroDeReemision()
     QFETCH(int, sucursal);
     QFETCH(int, numero);
     QFETCH(QString, foco);
+    QFETCH(QString, mensaje);
     m_prueba->db.exec(QStringLiteral("update CODIGOS set VALOR = 30 where ID = 101"));
     MessageBoxWatcher cajas;
     TfFacturacion *w = mostrar();
@@ -478,22 +481,22 @@ void TestAnnulmentList::numeroDeReemision()
          std::initializer_list<QWidget *>{w->Panel1AB, w->xA, w->xB, w->xSucursal, w->xNroFactura})
         QVERIFY(abierto->isEnabled());
     m_prueba->datosDeReemision(letraB, sucursal);
+    m_prueba->esperarVentana();
     QCOMPARE(w->FLetra, letraB ? 2 : 1);
     QCOMPARE(w->xNroFactura->value(), double(numero));
+    // A branch without counter is refused on the way to the number, with its reason.
     QCOMPARE(::foco(), foco);
-    QVERIFY(cajas.texts().isEmpty());
+    QCOMPARE(cajas.texts(), mensaje.isEmpty() ? QStringList{} : QStringList{mensaje});
 
-    // A branch without counter keeps the focus until another one is typed.
-    if (numero == 0) {
-        w->rb1->setFocus();
-        QCOMPARE(::foco(), QStringLiteral("xSucursal"));
-        return;
-    }
-    // "Anulacion" again leaves the reissue fields open.
+    // "Anulacion" again closes the reissue fields, whatever they hold: Enter goes on to the list.
     w->rb1->setFocus();
+    QCOMPARE(::foco(), QStringLiteral("rb1"));
     P::enter();
     QCOMPARE(w->FOperacion, 1);
-    QVERIFY(w->xSucursal->isEnabled());
+    for (QWidget *cerrado :
+         std::initializer_list<QWidget *>{w->Panel1AB, w->xA, w->xB, w->xSucursal, w->xNroFactura})
+        QVERIFY(!cerrado->isEnabled());
+    QCOMPARE(::foco(), QStringLiteral("DBGrid1"));
 }
 
 void TestAnnulmentList::faltanDatos_data()
@@ -523,8 +526,12 @@ void TestAnnulmentList::faltanDatos()
         QVERIFY(m_prueba->elegirFactura(QStringLiteral("0001-00000007")));
     if (reemision) {
         m_prueba->elegirReemision();
-        if (sucursal != 0)
+        if (sucursal != 0) {
+            // The branch without counter is refused on the way to the number; this is about "Confirma".
             m_prueba->datosDeReemision(false, sucursal);
+            m_prueba->esperarVentana();
+            cajas.clear();
+        }
     }
     QTest::mouseClick(w->bClose1, Qt::LeftButton);
     m_prueba->esperarVentana();

@@ -296,10 +296,10 @@ void TestAnnulmentSave::reemision()
         entero(QStringLiteral("select count(*) from ARTICULOSMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 1")),
         0);
 
-    // Cleared: "Anulacion" again, the reissue fields still open with A, 0 and 0; the new invoice listed.
+    // Cleared: "Anulacion" again, the reissue fields closed with A, 0 and 0; the new invoice listed.
     QVERIFY(w->rb1->isChecked());
     QCOMPARE(w->FOperacion, 1);
-    QVERIFY(w->xA->isChecked() && w->xA->isEnabled());
+    QVERIFY(w->xA->isChecked() && !w->xA->isEnabled());
     QCOMPARE(w->xSucursal->value(), 0.0);
     QCOMPARE(w->xNroFactura->value(), 0.0);
     QCOMPARE(w->eRazonSocial->text(), QString());
@@ -508,8 +508,10 @@ void TestAnnulmentSave::numeroDeReemision_data()
                                              "0001-00000043."
                                           << 43;
     QTest::newRow("otra estacion, numero por encima") << 1 << 50 << true << QString() << 50;
-    // Branch 100 of letter A reads the counter of letter B, branch 0.
-    QTest::newRow("sucursal sin contador propio") << 100 << 0 << false << "Error al Grabar NroFactura" << 0;
+    // Branch 100 of letter A would read the counter of letter B, branch 0: it is
+    // refused when left, and no number is proposed.
+    QTest::newRow("sucursal sin contador propio")
+        << 100 << 0 << false << "La sucursal 100 de la letra A no tiene contador" << 0;
 }
 
 void TestAnnulmentSave::numeroDeReemision()
@@ -524,6 +526,13 @@ void TestAnnulmentSave::numeroDeReemision()
     TfFacturacion *w = mostrar();
     m_prueba->elegirReemision();
     m_prueba->datosDeReemision(false, sucursal);
+    if (grabado == 0) {
+        m_prueba->esperarVentana();
+        QCOMPARE(cajas.texts(), QStringList{mensaje});
+        QCOMPARE(w->xNroFactura->value(), 0.0);
+        QCOMPARE(QApplication::focusWidget(), w->xSucursal);
+        return;
+    }
     QVERIFY(w->xNroFactura->value() > 0);
     if (numero != 0) {
         w->xNroFactura->selectAll();

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 
 class TestJornadaAnulacion : public QObject
 {
@@ -22,6 +23,10 @@ private slots:
     void init();
     void cleanup();
     void unDiaDeAnulaciones();
+    void sucursalRechazada_data();
+    void sucursalRechazada();
+    void laUltimaDeUnaListaLarga();
+    void operacionesALaVista();
     void captionsEnteros();
 
 private:
@@ -141,7 +146,9 @@ void TestJornadaAnulacion::unDiaDeAnulaciones()
 
     // 3. Annul the reissued invoice: Tab from "Confirma" over the lines round to the
     // customer, and on past "Filtro": the operation is reached at "Anulacion" although
-    // "Anulacion y Reeimprecion" had the focus last.
+    // "Anulacion y Reeimprecion" had the focus last. With "Anulacion" the reissue
+    // fields take no part, whatever the reissue before left in them: Enter goes on
+    // to the list.
     QCOMPARE(foco(), w->bClose1);
     QVERIFY(w->rb1->isChecked());
     QVERIFY(w->xA->isChecked());
@@ -150,15 +157,9 @@ void TestJornadaAnulacion::unDiaDeAnulaciones()
     P::tecla(Qt::Key_Tab);
     hastaLaOperacion(false);
     P::enter();
-    // The reissue fields stay open once opened: the letter is reached at its checked
-    // button (B had the focus last), and a branch with a counter lets the focus go on.
-    QCOMPARE(foco(), w->xA);
-    P::enter();
-    QCOMPARE(foco(), w->xSucursal);
-    w->xSucursal->selectAll();
-    P::escribir(QStringLiteral("1"));
-    P::enter();
-    P::enter();
+    QCOMPARE(foco(), w->DBGrid1);
+    for (QWidget *reemision : std::initializer_list<QWidget *>{w->xA, w->xB, w->xSucursal, w->xNroFactura})
+        QVERIFY(!reemision->isEnabled());
     elegir(QStringLiteral("0001-00000042"));
     P::enter();
     QCOMPARE(entero(vigente.arg(QStringLiteral("0001-00000042"))), 11);
@@ -169,6 +170,153 @@ void TestJornadaAnulacion::unDiaDeAnulaciones()
         0);
 }
 
+// A reissue branch that has no counter of its letter is refused with its reason:
+// when it is left for the number (the focus stays for the operator to mend it, and
+// mended, the reissue goes on by keys), or, set past that, by the store at "Confirma".
+void TestJornadaAnulacion::sucursalRechazada_data()
+{
+    QTest::addColumn<bool>("letraB");
+    QTest::addColumn<int>("sucursal");
+    QTest::addColumn<bool>("alConfirmar");
+    QTest::addColumn<QString>("mensaje"); // its beginning
+    QTest::newRow("sin contador") << false << 0 << false
+                                  << QStringLiteral("La sucursal 0 de la letra A no tiene contador");
+    QTest::newRow("sin contador, letra B")
+        << true << 5 << false << QStringLiteral("La sucursal 5 de la letra B no tiene contador");
+    // Its key would be that of the counter B 0001.
+    QTest::newRow("mas alla de los contadores de su letra")
+        << false << 101 << false << QStringLiteral("La sucursal 101 de la letra A no tiene contador");
+    QTest::newRow("al confirmar") << false << 101 << true
+                                  << QStringLiteral(
+                                         "Error al Grabar NroFactura\nLa sucursal 101 de la letra");
+}
+
+void TestJornadaAnulacion::sucursalRechazada()
+{
+    QFETCH(bool, letraB);
+    QFETCH(int, sucursal);
+    QFETCH(bool, alConfirmar);
+    QFETCH(QString, mensaje);
+    MessageBoxWatcher cajas;
+    TfFacturacion *w = m_prueba->mostrar();
+    const QString vigente = QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where NUMERO = '%1'");
+    hastaLaOperacion(true);
+    P::tecla(Qt::Key_Down);
+    P::enter();
+    QCOMPARE(foco(), w->xA);
+    if (letraB)
+        P::tecla(Qt::Key_Right);
+    P::enter();
+    QCOMPARE(foco(), w->xSucursal);
+    w->xSucursal->selectAll();
+    if (alConfirmar) {
+        // Past the check on leaving it, as a click elsewhere would leave it.
+        P::escribir(QStringLiteral("1"));
+        P::enter();
+        w->xSucursal->setValue(sucursal);
+        P::enter();
+        elegir(QStringLiteral("0001-00000008"));
+        P::enter(); // "Confirma"
+        m_prueba->esperarVentana();
+        QCOMPARE(cajas.texts().size(), 1);
+        QVERIFY2(cajas.texts().constFirst().startsWith(mensaje), qPrintable(cajas.texts().constFirst()));
+        QVERIFY(cajas.texts().constFirst().endsWith(QStringLiteral("no tiene contador")));
+        // Nothing stored; the window is cleared, as after any failed step.
+        QCOMPARE(entero(vigente.arg(QStringLiteral("0001-00000008"))), 0);
+        QCOMPARE(w->FIdComprobante, qint64(0));
+        QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = 201")), 41);
+        return;
+    }
+    P::escribir(QString::number(sucursal));
+    P::enter();
+    m_prueba->esperarVentana();
+    QCOMPARE(cajas.texts(), QStringList{mensaje});
+    QCOMPARE(w->xNroFactura->valorEntero(), 0);
+    QCOMPARE(foco(), w->xSucursal);
+    cajas.clear();
+
+    // Mended.
+    w->xSucursal->selectAll();
+    P::escribir(QStringLiteral("1"));
+    P::enter();
+    QCOMPARE(foco(), w->xNroFactura);
+    QCOMPARE(w->xNroFactura->valorEntero(), 42);
+    P::enter();
+    elegir(QStringLiteral("0001-00000008"));
+    QString confirmado;
+    P::alAbrir(FGrabando, [&confirmado] {
+        confirmado = FGrabando->FlatPanel1->text();
+        FGrabando->done(1);
+    });
+    P::enter();
+    m_prueba->esperarVentana();
+    QVERIFY2(cajas.texts().isEmpty(), qPrintable(cajas.texts().join(QLatin1Char('|'))));
+    QCOMPARE(confirmado,
+             (letraB ? QStringLiteral("B ") : QStringLiteral("A ")) + QStringLiteral("0001-00000042"));
+    QCOMPARE(entero(vigente.arg(QStringLiteral("0001-00000008"))), 11);
+    // The counter of the reissue moved, the other letter's did not.
+    QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = 101")), letraB ? 41 : 42);
+    QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = 201")), letraB ? 42 : 41);
+}
+
+// In the list of every invoice in force, read by pages, Ctrl+End goes to the last
+// invoice at once, also after the list was read again.
+void TestJornadaAnulacion::laUltimaDeUnaListaLarga()
+{
+    m_prueba->db.exec(QStringLiteral(
+        "execute block as declare i integer = 0; begin while (i < 300) do begin "
+        "insert into CUENTASMOVIMIENTOS (IDCUENTASMOVIMIENTOS, IDCTA, NUMERO, FECHA, CODIGO, IMPORTE, "
+        "CANCELADA, IDVENDEDOR) values (1000 + :i, 8, '0003-' || lpad(:i, 8, '0'), '2026-04-01', 0, 1, 0, "
+        "0); "
+        "i = i + 1; end end"));
+    MessageBoxWatcher cajas;
+    TfFacturacion *w = m_prueba->mostrar();
+    const Dataset &facturas = mFacturacion->qFacturacion;
+    for (int ultima : {299, 298}) {
+        hastaLaOperacion(false);
+        P::enter();
+        QCOMPARE(foco(), w->DBGrid1);
+        QVERIFY(facturas.canFetchMore());
+        P::tecla(Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(!facturas.canFetchMore());
+        QCOMPARE(facturas.position(), facturas.count() - 1);
+        QCOMPARE(w->DBGrid1->currentIndex().row(), facturas.count() - 1);
+        const QString numero = QStringLiteral("0003-%1").arg(ultima, 8, 10, QLatin1Char('0'));
+        QCOMPARE(facturas.field(QStringLiteral("NUMERO")).toString(), numero);
+        P::enter();
+        QCOMPARE(w->anulaNro->text(), numero);
+        P::enter(); // "Confirma"
+        QCOMPARE(
+            entero(
+                QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where NUMERO = '%1'").arg(numero)),
+            11);
+        QCOMPARE(foco(), w->bClose1);
+        P::tecla(Qt::Key_Tab);
+        P::tecla(Qt::Key_Tab);
+    }
+    QVERIFY2(cajas.texts().isEmpty(), qPrintable(cajas.texts().join(QLatin1Char('|'))));
+}
+
+// The operation buttons show the window's focus colour as the other fields do, and
+// lie inside the frame of their group, so that the colour never covers its line.
+void TestJornadaAnulacion::operacionesALaVista()
+{
+    TfFacturacion *w = m_prueba->mostrar();
+    const QRect dentro = w->fltgrpbx2->contentsRect();
+    hastaLaOperacion(true);
+    for (QRadioButton *enfocado : {w->rb1, w->rb2}) {
+        QCOMPARE(foco(), enfocado);
+        for (QRadioButton *boton : {w->rb1, w->rb2}) {
+            QVERIFY2(dentro.contains(boton->geometry()), qPrintable(boton->objectName()));
+            const QColor esperado = boton == enfocado ? w->FColorFoco : w->FColorNormal;
+            // The corner beside the indicator, above the caption: background only.
+            const QImage imagen = boton->grab().toImage();
+            QCOMPARE(imagen.pixelColor(imagen.width() - 1, 0).rgb(), esperado.rgb());
+        }
+        P::tecla(Qt::Key_Down);
+    }
+}
+
 // Every caption of the window whole, also with the reissue fields open and the operation focused.
 void TestJornadaAnulacion::captionsEnteros()
 {
@@ -176,7 +324,6 @@ void TestJornadaAnulacion::captionsEnteros()
     QStringList cortados = CaptionsEnteros::cortados(w);
     hastaLaOperacion(true);
     P::tecla(Qt::Key_Down);
-    QCOMPARE(w->rb2->palette().color(QPalette::Window), w->FColorFoco);
     P::enter();
     cortados += CaptionsEnteros::cortados(w);
     w->grab().save(QDir(P::carpetaCapturas()).filePath(QStringLiteral("anulacion-reemision.png")));

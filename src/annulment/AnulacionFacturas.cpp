@@ -69,8 +69,9 @@ AnulacionFacturas::~AnulacionFacturas() = default;
 std::optional<Reemision> AnulacionFacturas::Grabar(const PedidoAnulacion &pedido)
 {
     const bool reemite = pedido.operacion == PedidoAnulacion::AnulacionYReemision;
-    if (reemite && !GuardiaNumero::Rechazo(NumeroDe(pedido)).isEmpty())
-        throw ErrorAnulacion(PasoAnulacion::NroFactura);
+    if (const QString rechazo = reemite ? GuardiaNumero::Rechazo(NumeroDe(pedido)) : QString();
+        !rechazo.isEmpty())
+        throw ErrorAnulacion(PasoAnulacion::NroFactura, rechazo);
     // A commit whose answer is lost and which did not stay is given once more here; a
     // second such loss is left to the operator's next try.
     for (int vez = 1;; ++vez) {

@@ -8,6 +8,7 @@
 #include "FlatButton.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
+#include "GuardiaNumero.h"
 #include "NumeroEdit.h"
 #include "TmFacturacion.h"
 
@@ -54,12 +55,7 @@ void TfFacturacion::ConectarEventos()
     ConectarColores();
 
     connect(FlatButton3, &QPushButton::clicked, this, &TfFacturacion::FlatButton3Click);
-    for (QRadioButton *operacion : {rb1, rb2})
-        connect(EventosCampo::de(operacion), &EventosCampo::Exit, this, [this] {
-            const QWidget *ahora = QApplication::focusWidget();
-            if (!ahora || ahora->parentWidget() != fltgrpbx2)
-                fltgrpbx2Exit();
-        });
+    connect(rb2, &QRadioButton::toggled, this, &TfFacturacion::PresentarOperacion);
     connect(EventosCampo::de(xSucursal), &EventosCampo::Exit, this, &TfFacturacion::xSucursalExit);
 
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TfFacturacion::ElegirFactura);
@@ -199,27 +195,38 @@ void TfFacturacion::ElegirFactura()
     bClose1->setFocus();
 }
 
-void TfFacturacion::fltgrpbx2Exit()
+// The reissue fields take part only while the reissue is the operation checked: with
+// "Anulacion" Enter goes from the operation to the list, whatever an earlier reissue left in them.
+void TfFacturacion::PresentarOperacion()
 {
     FOperacion = rb2->isChecked() ? PedidoAnulacion::AnulacionYReemision : PedidoAnulacion::Anulacion;
-    if (FOperacion != PedidoAnulacion::AnulacionYReemision)
-        return;
-    // Once open, the reissue fields stay open.
+    const bool reemite = FOperacion == PedidoAnulacion::AnulacionYReemision;
     for (QWidget *reemision : std::initializer_list<QWidget *>{Panel1AB, xA, xB, xNroFactura, xSucursal})
-        reemision->setEnabled(true);
-    xA->setFocus();
+        reemision->setEnabled(reemite);
 }
 
 void TfFacturacion::xSucursalExit()
 {
     xSucursal->setColor(FColorNormal);
     FLetra = xA->isChecked() ? LetraA : LetraB;
-    Atrapar([this] {
-        const auto siguiente = SiguienteNumero(*mFacturacion, FLetra, xSucursal->valorEntero());
-        FContadorVisto = ContadorVisto::DePropuesta(FLetra, xSucursal->valorEntero(), siguiente);
+    // Only the step on to the number waits for a branch with a counter: back to the
+    // letter or the operation, or elsewhere with the mouse, the branch is left to be
+    // mended later ("Confirma" says what is missing).
+    const bool haciaElNumero = QApplication::focusWidget() == xNroFactura;
+    Atrapar([this, haciaElNumero] {
+        const qint64 sucursal = xSucursal->valorEntero();
+        auto siguiente = SiguienteNumero(*mFacturacion, FLetra, sucursal);
+        // A branch beyond the counters of its letter would read another letter's counter.
+        if (siguiente && !GuardiaNumero::Rechazo({FLetra, sucursal, *siguiente, std::nullopt}).isEmpty())
+            siguiente.reset();
+        FContadorVisto = ContadorVisto::DePropuesta(FLetra, sucursal, siguiente);
         xNroFactura->setValue(siguiente ? static_cast<double>(*siguiente) : 0);
-        if (!siguiente)
-            xSucursal->setFocus();
+        if (siguiente || !haciaElNumero)
+            return;
+        xSucursal->setFocus();
+        Mensaje(QStringLiteral("La sucursal %1 de la letra %2 no tiene contador")
+                    .arg(sucursal)
+                    .arg(TextoLetra(FLetra)));
     });
 }
 
@@ -349,6 +356,7 @@ void TfFacturacion::MostrarReemitida(const Reemision &reemision)
     eFecha->setDate(reemision.fecha);
     eRazonSocial->setText(datos.razonSocial);
     eDireccion->setText(datos.direccion);
+    eDireccion->setCursorPosition(0);
     eCUIT->setText(datos.cuit);
     FCategoriaIVA = datos.categoriaIVA;
     if (FCategoriaIVA >= 1 && FCategoriaIVA <= 5)

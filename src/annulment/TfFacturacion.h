@@ -107,7 +107,7 @@ private:
     void FlatButton3Click();
     void DSFacturasDataChange();
     void ElegirFactura();
-    void fltgrpbx2Exit();
+    void PresentarOperacion();
     void xSucursalExit();
     void bClose1Click();
     // While the reprint is offered the header shows whose invoice it is.

@@ -110,11 +110,22 @@ void TfFacturacion::CrearOperaciones()
 {
     fltgrpbx2 = Ubicar(new QGroupBox(QStringLiteral("Operaciones"), Panel1), 52, 110, 281, 47);
     fltgrpbx2->setObjectName(QStringLiteral("fltgrpbx2"));
-    rb1 = radio(fltgrpbx2, "rb1", QStringLiteral("Anulacion"), 8, 16, 84, 21);
-    // Wide enough for its caption on one line.
-    rb2 = radio(fltgrpbx2, "rb2", QStringLiteral("Anulacion y Reeimprecion"), 96, 8, 180, 33);
-    for (QRadioButton *operacion : {rb1, rb2})
+    // Laid out inside the frame, so that a button filled with the focus colour never covers its line.
+    auto *operaciones = new QHBoxLayout(fltgrpbx2);
+    operaciones->setContentsMargins(4, 0, 4, 2);
+    operaciones->setSpacing(4);
+    rb1 = new QRadioButton(QStringLiteral("Anulacion"), fltgrpbx2);
+    rb1->setObjectName(QStringLiteral("rb1"));
+    rb2 = new QRadioButton(QStringLiteral("Anulacion y Reeimprecion"), fltgrpbx2);
+    rb2->setObjectName(QStringLiteral("rb2"));
+    for (QRadioButton *operacion : {rb1, rb2}) {
+        operacion->setFocusPolicy(Qt::StrongFocus);
         operacion->setAutoFillBackground(true);
+        // A button fills with the palette's button colour; these show the window's focus colour.
+        operacion->setBackgroundRole(QPalette::Window);
+        operaciones->addWidget(operacion);
+    }
+    operaciones->addStretch();
 
     GroupBox2 = Ubicar(new QGroupBox(QStringLiteral("Comprobante a reeimprimir"), Panel1), 352, 111, 217, 47);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));

@@ -4,6 +4,7 @@
 #include "Dataset.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 DatasetGrid::DatasetGrid(QWidget *parent) : QTableView(parent), m_source(new DatasetModel(this))
 {
@@ -64,6 +65,15 @@ void DatasetGrid::setRowLines(bool shown)
 void DatasetGrid::setCellSelection(bool cell)
 {
     setSelectionBehavior(cell ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+}
+
+void DatasetGrid::keyPressEvent(QKeyEvent *event)
+{
+    // The view only goes as far as the rows read; a list read in pages reads the rest first.
+    if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier))
+        if (Dataset *lista = dataset())
+            lista->fetchRest();
+    QTableView::keyPressEvent(event);
 }
 
 void DatasetGrid::followDataset(int position)

@@ -25,6 +25,10 @@ public:
     // One cell selected instead of the whole row.
     void setCellSelection(bool cell);
 
+protected:
+    // Ctrl+End goes to the last row of the list, reading first the rows still unread.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void followDataset(int position);
     void moveDataset(const QModelIndex &current);
