@@ -4,6 +4,7 @@
 // printed is the one chosen.
 #include "Aplicacion.h"
 #include "CaptionsEnteros.h"
+#include "FechaEdit.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
 #include "ImpresoraQueAnota.h"
@@ -18,6 +19,7 @@
 #include "TfVendedores.h"
 #include "VentanaDePrueba.h"
 
+#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -50,11 +52,29 @@ private slots:
     void init();
     void cleanup();
     void unDiaDeMostrador();
+    void segundaEleccionDeCliente_data();
+    void segundaEleccionDeCliente();
+    void fila24ConDescuento();
+    void inicioDeLosTextos();
+    void fechaDesdeElDia_data();
+    void fechaDesdeElDia();
+    void letraLegible_data();
+    void letraLegible();
     void vueltaAtrasDesdeConfirma();
     void captionsEnteros();
 
 private:
     void cargar(const Voucher &v);
+    // "Confirma" with the print confirmed; the number shown, empty when none was.
+    QString confirmar();
+    QString ultimo(const QString &columna) const
+    {
+        return m_prueba->db
+            .scalar(QStringLiteral("SELECT %1 FROM CUENTASMOVIMIENTOS WHERE IDCUENTASMOVIMIENTOS = "
+                                   "(SELECT MAX(IDCUENTASMOVIMIENTOS) FROM CUENTASMOVIMIENTOS)")
+                        .arg(columna))
+            .toString();
+    }
     static void tecla(Qt::Key key, Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
         VentanaDePrueba::tecla(key, mod);
@@ -86,7 +106,7 @@ void TestJornada::cargar(const Voucher &v)
     TfFacturacion *w = m_prueba->ventana.get();
     QCOMPARE(foco(), w->eRazonSocial);
     if (v.nuevo) {
-        escribir(QString::fromLatin1(v.cliente));
+        escribir(QString::fromUtf8(v.cliente));
         VentanaDePrueba::alAbrir(fDireccion, [] { fDireccion->done(1); });
         enter(); // the address dialog opens on the way into the address
         m_prueba->esperarVentana();
@@ -96,7 +116,7 @@ void TestJornada::cargar(const Voucher &v)
         enter();
         escribir(QStringLiteral("223-5550000"));
     } else {
-        m_prueba->elegirCliente(QString::fromLatin1(v.cliente));
+        m_prueba->elegirCliente(QString::fromUtf8(v.cliente));
         for (int i = 0; i < 3; ++i)
             enter();
         QCOMPARE(foco(), w->eTelefono);
@@ -235,6 +255,249 @@ void TestJornada::unDiaDeMostrador()
                                         "'KIOSCO LA ESQUINA' AND IVA = 5"))
                  .toInt(),
              1);
+}
+
+QString TestJornada::confirmar()
+{
+    QString confirmado;
+    VentanaDePrueba::alAbrir(FGrabando, [&confirmado] {
+        confirmado = FGrabando->FlatPanel1->text();
+        FGrabando->done(1);
+    });
+    tecla(Qt::Key_Space); // "Confirma"
+    m_prueba->esperarVentana();
+    return confirmado;
+}
+
+// The operator picks one customer, then another on the same voucher: the header is
+// the second one's whole, and what it lacks is empty, on screen, stored and printed.
+void TestJornada::segundaEleccionDeCliente_data()
+{
+    QTest::addColumn<QString>("primero");
+    QTest::addColumn<QString>("segundo");
+    QTest::addColumn<QString>("letra");
+    QTest::addColumn<QString>("direccion");
+    QTest::addColumn<QString>("telefono");
+    QTest::addColumn<QString>("vendedor");
+    QTest::addColumn<int>("idVendedor");
+    QTest::addColumn<QString>("numeroVendedor");
+    // Gabriel Diaz: address, phone, salesperson 7 and a discount of 10; GALLO HNOS has none of them.
+    QTest::newRow("sin direccion, telefono ni vendedor") << "Gabriel"
+                                                         << "GALLO"
+                                                         << "B"
+                                                         << ""
+                                                         << ""
+                                                         << "" << 0 << "";
+    // Without an IVA category either: the header shows Inscripto, as a cleared one does.
+    QTest::newRow("sin categoria") << "Gabriel"
+                                   << "LÓPEZ"
+                                   << "A"
+                                   << ""
+                                   << ""
+                                   << "" << 0 << "";
+    // The other way round: the second one's salesperson replaces none.
+    QTest::newRow("con vendedor tras uno sin nada") << "GALLO"
+                                                    << "FERRETERIA"
+                                                    << "A"
+                                                    << ""
+                                                    << ""
+                                                    << "(12) PEREZ Luis" << 3 << "12";
+}
+
+void TestJornada::segundaEleccionDeCliente()
+{
+    QFETCH(QString, primero);
+    QFETCH(QString, segundo);
+    QFETCH(QString, letra);
+    QFETCH(QString, direccion);
+    QFETCH(QString, telefono);
+    QFETCH(QString, vendedor);
+    QFETCH(int, idVendedor);
+    QFETCH(QString, numeroVendedor);
+    m_prueba->db.exec(QStringLiteral(
+        "INSERT INTO CUENTAS (IDCTA, CUIT, DOMICILIO, RAZONSOCIAL, TIPO, IVA, COMUNICACIONES, DESCUENTO, "
+        "SALDO, "
+        "IDVENDEDOR) VALUES (9, '20-11111111-1', 0, 'LÓPEZ, JUAN CARLOS', 3, NULL, 0, 0, 0, 0)"));
+    MessageBoxWatcher mensajes;
+    TfFacturacion *w = m_prueba->mostrar();
+    m_prueba->elegirCliente(primero);
+    QVERIFY(w->eRazonSocial->text().startsWith(primero, Qt::CaseInsensitive));
+
+    // The second pick and on through the voucher, by keys.
+    const QByteArray nombre = segundo.toUtf8();
+    const QByteArray letraEsperada = letra.toLatin1();
+    cargar({nombre.constData(), false, 0, 0, 1, letraEsperada.constData(), 42});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(w->eRazonSocial->text().startsWith(segundo, Qt::CaseInsensitive));
+    QCOMPARE(w->eDireccion->text(), direccion);
+    QCOMPARE(w->eTelefono->text(), telefono);
+    QCOMPARE(w->eVendedor->text(), vendedor);
+    QCOMPARE(w->FIdVendedor, qint64(idVendedor));
+    QCOMPARE(w->FNroVendedor, numeroVendedor);
+    QCOMPARE(w->eDescuento->value(), 0.0);
+    QCOMPARE(w->eDescG->value(), 0.0);
+
+    const QString numero = QStringLiteral("0001-00000042");
+    QCOMPARE(confirmar(), letra + QLatin1Char(' ') + numero);
+    QVERIFY2(mensajes.texts().isEmpty(), qPrintable(mensajes.texts().join(QLatin1Char('|'))));
+    QCOMPARE(ultimo(QStringLiteral("NUMERO")), numero);
+    QCOMPARE(ultimo(QStringLiteral("IDVENDEDOR")).toInt(), idVendedor);
+    QCOMPARE(m_trabajos.size(), 2);
+    for (const Trabajo &copia : m_trabajos) {
+        for (const QString &texto : copia.textos)
+            QVERIFY2(!texto.contains(QStringLiteral("San Martin")) &&
+                         !texto.contains(QStringLiteral("4567890")),
+                     qPrintable(texto));
+        // The salesperson's number is printed alone: 7 is the first customer's.
+        QVERIFY(!copia.textos.contains(QStringLiteral("7")));
+        if (!numeroVendedor.isEmpty())
+            QVERIFY(copia.textos.contains(numeroVendedor));
+    }
+}
+
+// Row 24 typed with a line discount and completed: the lines end there, and the
+// Enters that follow go on through the voucher without touching the line or the total.
+void TestJornada::fila24ConDescuento()
+{
+    MessageBoxWatcher mensajes;
+    TfFacturacion *w = m_prueba->mostrar();
+    m_prueba->elegirCliente(QStringLiteral("GALLO")); // Consumidor Final: prices with IVA
+    GrillaTexto *grilla = w->LineasFac;
+    for (int row = 1; row < GrillaLineas::Filas; ++row) {
+        const QStringList linea{QStringLiteral("    1"),      QStringLiteral("999999"),
+                                QStringLiteral("FLETE"),      QStringLiteral("      1,00"),
+                                QStringLiteral(" 0,00"),      QStringLiteral("      1,00"),
+                                QStringLiteral("      1,00"), QString()};
+        for (int col = 0; col < GrillaLineas::Columnas; ++col)
+            grilla->setCells(col, row, linea[col]);
+    }
+    grilla->setFocus();
+    grilla->setRow(GrillaLineas::Filas);
+    grilla->setCol(GrillaLineas::Cantidad);
+    escribir(QStringLiteral("2"));
+    enter();
+    escribir(QStringLiteral("A10"));
+    enter(); // the article: 100 and both rates of IVA
+    QCOMPARE(m_prueba->celda(GrillaLineas::Precio, 24), QStringLiteral("    131,50"));
+    enter();
+    escribir(QStringLiteral("10"));
+    enter();
+    enter();
+    QCOMPARE(foco(), w->Linea1);
+    const QStringList linea24{
+        m_prueba->celda(GrillaLineas::Precio, 24), m_prueba->celda(GrillaLineas::Descuento, 24),
+        m_prueba->celda(GrillaLineas::PrecioDescontado, 24), m_prueba->celda(GrillaLineas::Importe, 24)};
+    QCOMPARE(linea24, (QStringList{QStringLiteral("    131,50"), QStringLiteral("10,00"),
+                                   QStringLiteral("    118,35"), QStringLiteral("    236,70")}));
+    const QString total = w->PTotal->text();
+    QCOMPARE(total, QStringLiteral("259,70"));
+    // Observations, payment, discount, surcharge: "Confirma".
+    for (int i = 0; i < 5; ++i)
+        enter();
+    QCOMPARE(foco(), w->FlatButton1);
+    QCOMPARE(
+        (QStringList{m_prueba->celda(GrillaLineas::Precio, 24), m_prueba->celda(GrillaLineas::Descuento, 24),
+                     m_prueba->celda(GrillaLineas::PrecioDescontado, 24),
+                     m_prueba->celda(GrillaLineas::Importe, 24)}),
+        linea24);
+    QCOMPARE(w->PTotal->text(), total);
+    QVERIFY2(mensajes.texts().isEmpty(), qPrintable(mensajes.texts().join(QLatin1Char('|'))));
+}
+
+// A long address and the salesperson show their start after a pick, also once the
+// field was passed by Enter: the salesperson's number leads its text.
+void TestJornada::inicioDeLosTextos()
+{
+    TfFacturacion *w = m_prueba->mostrar();
+    m_prueba->elegirCliente(QStringLiteral("Gabriel"));
+    QVERIFY(w->eDireccion->fontMetrics().horizontalAdvance(w->eDireccion->text()) > w->eDireccion->width());
+    QCOMPARE(w->eDireccion->cursorPosition(), 0);
+    enter();
+    QCOMPARE(foco(), w->eDireccion);
+    QCOMPARE(w->eDireccion->cursorPosition(), 0);
+    enter();
+    QCOMPARE(w->eDireccion->cursorPosition(), 0);
+    QCOMPARE(w->eVendedor->cursorPosition(), 0);
+
+    VentanaDePrueba::alAbrir(fVendedores, [] {
+        mFacturacion->qVenBrowser.setOrder(QStringLiteral("NOMBRECOMPLETO"));
+        if (!mFacturacion->qVenBrowser.locate(QStringLiteral("PEREZ")))
+            qWarning("No salesperson PEREZ");
+        fVendedores->done(1);
+    });
+    w->eVendedor->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w->eVendedor->cursorPosition(), 0);
+    tecla(Qt::Key_Control);
+    m_prueba->esperarVentana();
+    QCOMPARE(w->eVendedor->text(), QStringLiteral("(12) PEREZ Luis"));
+    QCOMPARE(w->eVendedor->cursorPosition(), 0);
+}
+
+// The date is typed from its day whichever way the field is reached.
+void TestJornada::fechaDesdeElDia_data()
+{
+    QTest::addColumn<bool>("haciaAtras");
+    QTest::newRow("con Enter desde el numero") << false;
+    QTest::newRow("con Shift+Tab desde Desc.%") << true;
+}
+
+void TestJornada::fechaDesdeElDia()
+{
+    QFETCH(bool, haciaAtras);
+    TfFacturacion *w = m_prueba->mostrar();
+    w->eRazonSocial->setText(QStringLiteral("CLIENTE")); // the name cannot be left empty
+    w->eFecha->setDate(QDate(2026, 3, 10));
+    if (haciaAtras) {
+        w->eDescuento->setFocus();
+        tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+        w->eNroFactura->setFocus();
+        enter();
+    }
+    QCOMPARE(foco(), w->eFecha);
+    escribir(QStringLiteral("15"));
+    QCOMPARE(w->eFecha->date(), QDate(2026, 3, 15));
+    escribir(QStringLiteral("04"));
+    QCOMPARE(w->eFecha->date(), QDate(2026, 4, 15));
+}
+
+// The letter is only shown, never chosen, yet it reads: on the grey header and on a
+// new customer's teal, the letter's text stands out from its panel (a contrast of
+// 4.5 to 1 at least) and it is drawn as an enabled button, whose mark is plain. A
+// click changes nothing and the letter never takes the focus.
+void TestJornada::letraLegible_data()
+{
+    QTest::addColumn<bool>("clienteNuevo");
+    QTest::newRow("encabezado gris") << false;
+    QTest::newRow("cliente nuevo") << true;
+}
+
+void TestJornada::letraLegible()
+{
+    QFETCH(bool, clienteNuevo);
+    TfFacturacion *w = m_prueba->mostrar();
+    if (clienteNuevo)
+        w->ColoresClienteNuevo();
+    auto luminancia = [](const QColor &color) {
+        auto canal = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * canal(color.redF()) + 0.7152 * canal(color.greenF()) + 0.0722 * canal(color.blueF());
+    };
+    const double fondo = luminancia(w->eTipo->color());
+    for (QRadioButton *letra : {w->eTipoA, w->eTipoB}) {
+        QVERIFY(letra->isEnabled());
+        const QColor texto = letra->palette().color(QPalette::Active, QPalette::WindowText);
+        const double claro = std::max(luminancia(texto), fondo);
+        const double oscuro = std::min(luminancia(texto), fondo);
+        QVERIFY2((claro + 0.05) / (oscuro + 0.05) >= 4.5,
+                 qPrintable(letra->text() + QLatin1Char(' ') + texto.name()));
+        QCOMPARE(letra->focusPolicy(), Qt::NoFocus);
+    }
+    // Clicked where the window shows it, as the platform delivers a click.
+    QVERIFY(w->eTipoA->isChecked());
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->eTipoB->mapTo(w, w->eTipoB->rect().center()));
+    QVERIFY(w->eTipoA->isChecked());
+    QCOMPARE(foco(), w->eRazonSocial);
 }
 
 // Shift+Tab from "Confirma" goes back through the totals, the payment and the

@@ -312,19 +312,18 @@ void TestVoucher::clienteElegido()
     QCOMPARE(v->FIdCuenta, qint64(1));
     QCOMPARE(v->eRazonSocial->normalColor(), QColor(235, 235, 235));
 
-    // A customer without address and phone rows leaves the previous ones on screen.
+    // A customer without address and phone rows empties the previous ones.
     m_prueba->elegirCliente(QStringLiteral("FERRETERIA"));
     QCOMPARE(v->FIdCuenta, qint64(6));
-    QCOMPARE(v->eDireccion->text(),
-             QStringLiteral("San Martin 1234 2 B 7600 Mar del Plata Buenos Aires Argentina "));
-    QCOMPARE(v->eTelefono->text(), QStringLiteral("223-4567890"));
+    QCOMPARE(v->eDireccion->text(), QString());
+    QCOMPARE(v->eTelefono->text(), QString());
     QCOMPARE(v->eVendedor->text(), QStringLiteral("(12) PEREZ Luis"));
     QCOMPARE(v->FIdVendedor, qint64(3));
-    // Without a salesperson the id goes to 0 and the field keeps its text.
+    // Without a salesperson the salesperson goes too.
     m_prueba->elegirCliente(QStringLiteral("GALLO"));
     QCOMPARE(v->FIdVendedor, qint64(0));
-    QCOMPARE(v->FNroVendedor, QStringLiteral("12"));
-    QCOMPARE(v->eVendedor->text(), QStringLiteral("(12) PEREZ Luis"));
+    QCOMPARE(v->FNroVendedor, QString());
+    QCOMPARE(v->eVendedor->text(), QString());
     QCOMPARE(v->FCategoriaIVA, 3);
     QVERIFY(v->rbCategoria[2]->isChecked());
 

@@ -10,8 +10,8 @@ class TmFacturacion;
 
 // What a voucher header takes from a customer chosen in the customer list: the
 // customer row itself, its address, its first contact and its salesperson. An
-// address, phone or salesperson that has no row stays empty, so that the header
-// keeps what it showed.
+// address, phone or salesperson that has no row stays empty, and the header shows
+// that field empty.
 class DatosCliente
 {
 public:

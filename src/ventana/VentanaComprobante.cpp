@@ -186,14 +186,16 @@ void VentanaComprobante::CrearTipoYLetra(QWidget *encabezado)
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
     eTipoComprobante->setPalette(navy);
 
-    // The letter is only shown: its buttons never take the focus.
+    // The letter is only shown: its buttons take neither the focus nor a click. They
+    // stay enabled, since a disabled button is drawn in grey, its mark hard to tell.
     eTipo = Ubicar(new FlatPanel(QString(), encabezado), 478, 46, 70, 21);
     eTipo->setObjectName(QStringLiteral("eTipo"));
     eTipoA = Ubicar(new QRadioButton(QStringLiteral("A"), eTipo), 1, 2, 34, 17);
     eTipoB = Ubicar(new QRadioButton(QStringLiteral("B"), eTipo), 35, 2, 34, 17);
-    for (QRadioButton *letra : {eTipoA, eTipoB})
+    for (QRadioButton *letra : {eTipoA, eTipoB}) {
         letra->setFocusPolicy(Qt::NoFocus);
-    eTipo->setEnabled(false);
+        letra->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 }
 
 QVBoxLayout *VentanaComprobante::CrearBandas()
@@ -314,9 +316,16 @@ void VentanaComprobante::PintarEncabezado(const QColor &normal, const QColor &fo
     eTipo->setColor(normal);
     eTipoComprobante->setColor(normal);
     // The navy caption on the new customer's teal would hardly read: white there.
+    const bool oscuro = normal.lightness() < 128;
     QPalette tipo = eTipoComprobante->palette();
-    tipo.setColor(QPalette::WindowText, normal.lightness() < 128 ? QColor(Qt::white) : QColor(0, 0, 128));
+    tipo.setColor(QPalette::WindowText, oscuro ? QColor(Qt::white) : QColor(0, 0, 128));
     eTipoComprobante->setPalette(tipo);
+    for (QRadioButton *letra : {eTipoA, eTipoB}) {
+        QPalette paleta = letra->palette();
+        for (QPalette::ColorRole rol : {QPalette::WindowText, QPalette::ButtonText})
+            paleta.setColor(rol, oscuro ? QColor(Qt::white) : QColor(Qt::black));
+        letra->setPalette(paleta);
+    }
     PintarFondo(eIVA, normal);
     eDescuento->setColor(normal);
 }
@@ -345,6 +354,8 @@ void VentanaComprobante::eRazonSocialKeyDown(int &key)
     }
 }
 
+// Every pick fills the whole header: what the customer has no row for is emptied,
+// never left as the customer picked before showed it (it would be stored and printed).
 void VentanaComprobante::LlenarCliente(const DatosCliente &cliente)
 {
     FIdCuenta = cliente.idCuenta;
@@ -353,22 +364,18 @@ void VentanaComprobante::LlenarCliente(const DatosCliente &cliente)
     eDescuento->setValue(cliente.descuento);
     if (eDescG->value() == 0)
         eDescG->setValue(eDescuento->value());
-    FCategoriaIVA = cliente.categoriaIVA;
-    if (FCategoriaIVA >= 1 && FCategoriaIVA <= 5)
-        rbCategoria[FCategoriaIVA - 1]->setChecked(true);
-    if (cliente.direccion) {
-        eDireccion->setText(*cliente.direccion);
-        eDireccion->setCursorPosition(0);
-    }
-    if (cliente.telefono)
-        eTelefono->setText(*cliente.telefono);
-    if (cliente.vendedor) {
-        FIdVendedor = cliente.vendedor->id;
-        FNroVendedor = cliente.vendedor->numero;
-        eVendedor->setText(cliente.vendedor->Texto());
-    } else {
-        FIdVendedor = 0;
-    }
+    // A category the buttons do not have shows as a clearing leaves it.
+    const bool categoriaConocida = cliente.categoriaIVA >= 1 && cliente.categoriaIVA <= 5;
+    FCategoriaIVA = categoriaConocida ? cliente.categoriaIVA : 1;
+    rbCategoria[FCategoriaIVA - 1]->setChecked(true);
+    eDireccion->setText(cliente.direccion.value_or(QString()));
+    eTelefono->setText(cliente.telefono.value_or(QString()));
+    FIdVendedor = cliente.vendedor ? cliente.vendedor->id : 0;
+    FNroVendedor = cliente.vendedor ? cliente.vendedor->numero : QString();
+    eVendedor->setText(cliente.vendedor ? cliente.vendedor->Texto() : QString());
+    // The start of a long text says most: the salesperson's number, the street.
+    for (FlatEdit *campo : {eDireccion, eTelefono, eVendedor})
+        campo->setCursorPosition(0);
 }
 
 void VentanaComprobante::OfrecerImpresion(const QString &numeroConLetra, const DatosImpresion &impresion)

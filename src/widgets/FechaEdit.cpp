@@ -194,6 +194,10 @@ void FechaEdit::focusInEvent(QFocusEvent *event)
 {
     QDateEdit::focusInEvent(event);
     m_parteTecleada = -1;
+    // Reached backwards the base selects the year; the date is typed from its day whichever way it was
+    // reached.
+    if (event->reason() == Qt::BacktabFocusReason)
+        setSelectedSection(QDateTimeEdit::DaySection);
 }
 
 void FechaEdit::focusOutEvent(QFocusEvent *event)

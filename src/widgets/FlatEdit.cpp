@@ -41,6 +41,14 @@ void FlatEdit::setColors(const QColor &normal, const QColor &focus)
 void FlatEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    // Reached by the keys, the base selects the text with the cursor at its end and
+    // shows that end; the start of a text that does not fit says more (a salesperson's
+    // number, the street): the same selection, with the cursor at the start.
+    const Qt::FocusReason razon = event->reason();
+    if ((razon == Qt::TabFocusReason || razon == Qt::BacktabFocusReason ||
+         razon == Qt::ShortcutFocusReason) &&
+        !text().isEmpty() && selectedText() == text())
+        setSelection(static_cast<int>(text().size()), -static_cast<int>(text().size()));
     applyColor();
 }
 
