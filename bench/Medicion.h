@@ -50,6 +50,16 @@ inline std::int64_t clienteFiltrado(int i)
 }
 constexpr int SucursalFiltrada = 1;
 
+// The date filters, over the four years the data sets span (2021 to 2024): the
+// last month, and a long range given only its start.
+struct Fecha
+{
+    int anio, mes, dia;
+};
+constexpr Fecha MesDesde{2024, 12, 1};
+constexpr Fecha MesHasta{2024, 12, 31};
+constexpr Fecha LargoDesde{2022, 6, 1};
+
 // Stores: customer 1, letter A; saves go to branch 1, reissues to branch 2.
 constexpr int ClaveContadorGrabar = 101;
 constexpr int ClaveContadorReemitir = 102;

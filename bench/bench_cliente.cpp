@@ -33,6 +33,17 @@ std::string pagina(const std::string &lista)
            "rows " +
            std::to_string(medicion::LoteLista);
 }
+// The first page of a list narrowed by dates, as the annulment window reads it:
+// along the index on (FECHA, IDCUENTASMOVIMIENTOS).
+std::string paginaPorFecha(const std::string &lista)
+{
+    return lista + " order by CUENTASMOVIMIENTOS.FECHA, CUENTASMOVIMIENTOS.IDCUENTASMOVIMIENTOS rows " +
+           std::to_string(medicion::LoteLista);
+}
+std::int32_t diasDe(medicion::Fecha f)
+{
+    return dias(f.anio, f.mes, f.dia);
+}
 const std::string Lineas =
     "select ARTICULOSMOVIMIENTOS.*, coalesce(ARTICULOS.CODIGO, '999999') as CODIGO from "
     "ARTICULOSMOVIMIENTOS left join ARTICULOS on IDARTICULO = IDARTICULOS where IDCUENTASMOVIMIENTOS = ? "
@@ -98,7 +109,8 @@ struct LineasDeFactura
 
 // The first page of an invoice list (its parameter `parametroClave` the key it starts
 // after), the keys of its invoices, and the lines of the first.
-// parametroClave: the key parameter of a list read in pages; -1 for a list read whole.
+// parametroClave: the key parameter of a list read in pages; -1 for a list read whole
+// or a page whose statement stops at its own size.
 void primeraPantalla(Sentencia &lista, int parametroClave, LineasDeFactura &lineas, Filas &filas,
                      std::vector<std::int64_t> &claves)
 {
@@ -180,12 +192,13 @@ int listas(Conexion &base, int veces)
     return 0;
 }
 
-int busqueda(Conexion &base, int veces)
+int busqueda(Conexion &base, int veces, bool primera)
 {
     // As the search does: the list read whole once, then at each showing the oldest
     // active transaction noted and only the customers stored since the previous note
     // read, each replacing the row of its key or adding one. Before each showing, outside
-    // the time, one customer is stored again.
+    // the time, one customer is stored again. primera: only the first showing is
+    // measured (one sample).
     Lector lector(base);
     Sentencia qCliente(base, lector.lectura, Clientes);
     Transaccion corta(base, Transaccion::Lectura);
@@ -236,11 +249,13 @@ int busqueda(Conexion &base, int veces)
         cambios.cerrar();
         corta.confirmar();
         desde = anotado;
-        if (i > 0) {
+        if (i > 0 || primera) {
             muestra(ahoraMs() - t);
             // The rows held: those read whole and the new ones.
             medicion::filas(claves.size());
         }
+        if (primera)
+            break;
     }
     return 0;
 }
@@ -253,6 +268,8 @@ int marquel(Conexion &base, const std::string &figura, int veces)
     // Narrowed to a number or a customer, the list comes whole, as the window reads it.
     Sentencia porNumero(base, tr, Facturas + " and NUMERO = ?");
     Sentencia porCliente(base, tr, Facturas + " and CUENTASMOVIMIENTOS.IDCTA = ?");
+    Sentencia delMes(base, tr, paginaPorFecha(Facturas + " and fecha between ? and ?"));
+    Sentencia desdeLargo(base, tr, paginaPorFecha(Facturas + " and fecha >= ?"));
     LineasDeFactura lineas(base, tr);
     Filas filas;
     std::vector<std::int64_t> claves;
@@ -278,6 +295,13 @@ int marquel(Conexion &base, const std::string &figura, int veces)
             porNumero.texto(
                 0, medicion::numeroAlmacenado(medicion::SucursalFiltrada, medicion::numeroFiltrado(i)));
             primeraPantalla(porNumero, -1, lineas, filas, claves);
+        } else if (figura == "mes") {
+            delMes.fecha(0, diasDe(medicion::MesDesde));
+            delMes.fecha(1, diasDe(medicion::MesHasta));
+            primeraPantalla(delMes, -1, lineas, filas, claves);
+        } else if (figura == "largo") {
+            desdeLargo.fecha(0, diasDe(medicion::LargoDesde));
+            primeraPantalla(desdeLargo, -1, lineas, filas, claves);
         } else {
             porCliente.entero(0, medicion::clienteFiltrado(i));
             primeraPantalla(porCliente, -1, lineas, filas, claves);
@@ -468,9 +492,10 @@ int main(int argc, char **argv)
             return arranque(*base);
         if (figura == "listas")
             return listas(*base, veces);
-        if (figura == "busqueda")
-            return busqueda(*base, veces);
-        if (figura == "primera" || figura == "numero" || figura == "cliente" || figura == "abajo")
+        if (figura == "busqueda" || figura == "busquedaPrimera")
+            return busqueda(*base, veces, figura == "busquedaPrimera");
+        if (figura == "primera" || figura == "numero" || figura == "cliente" || figura == "abajo" ||
+            figura == "mes" || figura == "largo")
             return marquel(*base, figura, veces);
         if (figura == "grabar")
             return grabar(*base, veces, 10);

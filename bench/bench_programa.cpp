@@ -8,6 +8,7 @@
 #include "DbError.h"
 #include "ErrorAnulacion.h"
 #include "ErrorGrabacion.h"
+#include "FechaEdit.h"
 #include "FormSet.h"
 #include "GrabadorComprobante.h"
 #include "Medicion.h"
@@ -54,7 +55,8 @@ int listas(TmFacturacion &datos, int veces)
 // From the call that shows the customer search to its first paint. Before each
 // showing, outside the time, one customer is stored again (as a voucher's new
 // customer or another station would), so the search has a change to read.
-int busqueda(int veces)
+// primera: only the first showing after start-up is measured (one sample).
+int busqueda(int veces, bool primera)
 {
     TBuscarCliente &dialogo = *BuscarCliente;
     Dataset tocar(mFacturacion->Base,
@@ -65,17 +67,24 @@ int busqueda(int veces)
         const double t = ahoraMs();
         dialogo.show();
         pintar();
-        if (i > 0) {
+        if (i > 0 || primera) {
             muestra(ahoraMs() - t);
             medicion::filas(static_cast<std::size_t>(mFacturacion->qCliente.count()));
         }
         dialogo.hide();
         pintar();
+        if (primera)
+            break;
     }
     return 0;
 }
 
-// The annulment window: its first screen, the two filters, and the Down arrow in the list.
+QDate fecha(medicion::Fecha f)
+{
+    return {f.anio, f.mes, f.dia};
+}
+
+// The annulment window: its first screen, the filters, and the Down arrow in the list.
 int marquel(const QString &figura, int veces)
 {
     TfFacturacion ventana;
@@ -103,6 +112,18 @@ int marquel(const QString &figura, int veces)
         if (figura == QLatin1String("primera")) {
             t = ahoraMs();
             ventana.LimpiarAnulacion();
+        } else if (figura == QLatin1String("mes") || figura == QLatin1String("largo")) {
+            const bool mes = figura == QLatin1String("mes");
+            ventana.FIdCuenta = 0;
+            ventana.eSucursal->setValue(0);
+            ventana.eNroFactura->setValue(0);
+            ventana.eFecha->setDate(fecha(mes ? medicion::MesDesde : medicion::LargoDesde));
+            if (mes)
+                ventana.eFechaH->setDate(fecha(medicion::MesHasta));
+            else
+                ventana.eFechaH->vaciar();
+            t = ahoraMs();
+            ventana.FiltrarFacturas();
         } else {
             const bool porNumero = figura == QLatin1String("numero");
             ventana.FIdCuenta = porNumero ? 0 : medicion::clienteFiltrado(i);
@@ -198,10 +219,11 @@ int main(int argc, char **argv)
     try {
         if (figura == QLatin1String("listas"))
             return listas(datos, veces);
-        if (figura == QLatin1String("busqueda"))
-            return busqueda(veces);
+        if (figura == QLatin1String("busqueda") || figura == QLatin1String("busquedaPrimera"))
+            return busqueda(veces, figura == QLatin1String("busquedaPrimera"));
         if (figura == QLatin1String("primera") || figura == QLatin1String("numero") ||
-            figura == QLatin1String("cliente") || figura == QLatin1String("abajo"))
+            figura == QLatin1String("cliente") || figura == QLatin1String("abajo") ||
+            figura == QLatin1String("mes") || figura == QLatin1String("largo"))
             return marquel(figura, veces);
         if (figura == QLatin1String("grabar"))
             return grabar(datos, veces, 10);

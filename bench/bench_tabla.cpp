@@ -180,8 +180,10 @@ public:
     explicit Tabla(Opciones o) : m_o(std::move(o)) {}
 
     // One figure: the same work on both sides, alternating which goes first.
+    // porProceso: the work gives one sample a process (what happens once after
+    // start-up); each run then starts N processes instead of one.
     void medir(const std::string &figura, const std::string &trabajo, const std::string &carpeta,
-               int columna = 0, const char *unidad = "ms")
+               int columna = 0, const char *unidad = "ms", bool porProceso = false)
     {
         std::fprintf(stderr, "  %s\n", figura.c_str());
         Fila fila{figura, unidad, {}, {}};
@@ -190,11 +192,13 @@ public:
             for (int lado = 0; lado < 2; ++lado) {
                 const bool programa = (lado + r) % 2 == 0;
                 const std::string exe = m_o.bin + (programa ? "/bench_programa" : "/bench_cliente");
-                const Salida s = correr({exe, trabajo, carpeta, veces});
-                const auto v = valores(s, "muestra", columna);
-                auto &destino = programa ? fila.programa : fila.cliente;
-                destino.insert(destino.end(), v.begin(), v.end());
-                (programa ? fila.filasPrograma : fila.filasCliente) += suma(valores(s, "filas"));
+                for (int p = 0; p < (porProceso ? m_o.veces : 1); ++p) {
+                    const Salida s = correr({exe, trabajo, carpeta, porProceso ? "1" : veces});
+                    const auto v = valores(s, "muestra", columna);
+                    auto &destino = programa ? fila.programa : fila.cliente;
+                    destino.insert(destino.end(), v.begin(), v.end());
+                    (programa ? fila.filasPrograma : fila.filasCliente) += suma(valores(s, "filas"));
+                }
             }
         }
         m_filas.push_back(std::move(fila));
@@ -242,11 +246,16 @@ public:
         medir("memory of the two cached lists (vs raw values)", "listas", m_o.grande, 0, "MiB");
         medir("customer search opens (" + e[0] + " customers)", "busqueda", m_o.mediano);
         medir("customer search opens (" + e[1] + " customers)", "busqueda", m_o.grande);
+        medir("customer search, first showing after start-up (" + e[1] + " customers)", "busquedaPrimera",
+              m_o.grande, 0, "ms", true);
         medir("`Marquel` filter by number", "numero", m_o.grande);
         medir("`Marquel` filter by customer", "cliente", m_o.grande);
         medir("`Marquel` Down arrow (next invoice and its lines)", "abajo", m_o.grande);
         medir("`Marquel` first screen (" + e[2] + " vouchers)", "primera", m_o.mediano);
         medir("`Marquel` first screen (" + e[3] + " vouchers)", "primera", m_o.grande);
+        medir("`Marquel` dates, last month (" + e[2] + " vouchers)", "mes", m_o.mediano);
+        medir("`Marquel` dates, last month (" + e[3] + " vouchers)", "mes", m_o.grande);
+        medir("`Marquel` dates, last 2.5 years (" + e[3] + " vouchers)", "largo", m_o.grande);
         escrituraForzada(false);
         medir("save of 10 lines, processor time (forced writes off)", "grabar", m_o.grande, 1);
         escrituraForzada(true);
