@@ -171,6 +171,19 @@ CREATE TABLE CODIGOS (
     CONSTRAINT PK_CODIGOS PRIMARY KEY (ID)
 );
 
+/* Every number issued, per letter (1 = A, 2 = B) and branch: a number is
+   spent once issued, whether its voucher stays in force or is annulled.  The
+   voucher rows do not carry their letter, so this is where two vouchers
+   under one letter, branch and number are refused.  Written in the same
+   transaction as the voucher. */
+CREATE TABLE NUMEROS_EMITIDOS (
+    LETRA           SMALLINT NOT NULL,
+    SUCURSAL        INTEGER NOT NULL,
+    NUMERO          BIGINT NOT NULL,
+    IDCUENTASMOVIMIENTOS BIGINT,
+    CONSTRAINT PK_NUMEROS_EMITIDOS PRIMARY KEY (LETRA, SUCURSAL, NUMERO)
+);
+
 /* Named lists of texts, one item per line ("Tipos de direcciones",
    "Provincias"). */
 CREATE TABLE LISTAS (
@@ -533,6 +546,7 @@ GRANT ALL ON COMUNICACIONES TO PUBLIC;
 GRANT ALL ON CUENTASMOVIMIENTOS TO PUBLIC;
 GRANT ALL ON ARTICULOSMOVIMIENTOS TO PUBLIC;
 GRANT ALL ON CODIGOS TO PUBLIC;
+GRANT ALL ON NUMEROS_EMITIDOS TO PUBLIC;
 GRANT ALL ON LISTAS TO PUBLIC;
 
 GRANT USAGE ON SEQUENCE G_CUENTAS TO PUBLIC;

@@ -104,7 +104,7 @@ if ! command -v "$isql" >/dev/null 2>&1; then
     echo "$prog: $isql not found (package firebird3.0-utils)" >&2
     exit 1
 fi
-for f in esquema.sql demo.sql; do
+for f in esquema.sql demo.sql numeros-emitidos.sql; do
     if [ ! -r "$dbdir/$f" ]; then
         echo "$prog: missing $dbdir/$f" >&2
         exit 1
@@ -152,6 +152,11 @@ fi
 for f in ${datos[@]+"${datos[@]}"}; do
     run_isql -i "$f" "$dest" || fail "$f failed"
 done
+
+# Vouchers loaded by the scripts above have their numbers recorded as issued.
+if [ $demo -eq 1 ] || [ ${#datos[@]} -gt 0 ]; then
+    run_isql -i "$dbdir/numeros-emitidos.sql" "$dest" >/dev/null || fail "db/numeros-emitidos.sql failed"
+fi
 
 end=$(date +%s%N)
 ms=$(( (end - start) / 1000000 ))

@@ -377,6 +377,8 @@ paso "vouchers ($n_vou) and their lines"
 # ------------------------------------------------------------- finish
 run_isql -i "$tmp/indices-on.sql" "$dest" || fail "could not rebuild the indexes"
 paso "index rebuild"
+run_isql -i "$here/../db/numeros-emitidos.sql" "$dest" >/dev/null || fail "could not record the numbers issued"
+paso "numbers issued"
 "$gfix" -user SYSDBA -write sync "$dest" || fail "gfix -write sync failed"
 
 resumen=$(run_isql "$dest" <<'EOF'

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <sys/types.h>
 
 class ServidorDePrueba
 {
@@ -58,6 +59,28 @@ public:
 
     // The folder of the stations' settings.
     QString carpeta() const { return m_carpeta.path(); }
+    int puerto() const { return QString::fromUtf8(leer(QStringLiteral("puerto"))).trimmed().toInt(); }
+    // The server's process, to stop (SIGSTOP) and go on (SIGCONT).
+    pid_t pid() const
+    {
+        return static_cast<pid_t>(QString::fromUtf8(leer(QStringLiteral("servidor.pid"))).trimmed().toInt());
+    }
+
+    // Writes in `destino` the settings of a station that reaches the server through
+    // another port of loopback (a relay of the test's).
+    bool escribirEstacionPor(int puertoIntermedio, const QString &destino) const
+    {
+        QString inicial = QString::fromUtf8(leer(QStringLiteral("Inicial.Ini")));
+        inicial.replace(QRegularExpression(QStringLiteral("Host=127\\.0\\.0\\.1/\\d+")),
+                        QStringLiteral("Host=127.0.0.1/%1").arg(puertoIntermedio));
+        QFile nuevo(QDir(destino).filePath(QStringLiteral("Inicial.Ini")));
+        if (inicial.isEmpty() || !nuevo.open(QIODevice::WriteOnly) || nuevo.write(inicial.toUtf8()) <= 0)
+            return false;
+        nuevo.close();
+        const QString credenciales = QDir(destino).filePath(QStringLiteral("Credenciales.ini"));
+        return QFile::copy(QDir(carpeta()).filePath(QStringLiteral("Credenciales.ini")), credenciales) &&
+               QFile::setPermissions(credenciales, QFile::ReadOwner | QFile::WriteOwner);
+    }
 
     // Stops the server (SIGKILL, as in a crash, when `deGolpe`) or starts it again; the
     // test's own connection is closed first and opened again after.
@@ -92,6 +115,12 @@ public:
     static QSqlDatabase conexion() { return QSqlDatabase::database(nombreConexion()); }
 
 private:
+    QByteArray leer(const QString &nombre) const
+    {
+        QFile archivo(QDir(carpeta()).filePath(nombre));
+        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+    }
+
     static bool correr(const QStringList &argumentos, int milisegundos, QString *salida = nullptr)
     {
         QProcess proceso;

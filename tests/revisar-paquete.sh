@@ -22,7 +22,9 @@ for esperado in \
     './usr/lib/facturacion/firebird/plugins -> /usr/lib/' \
     './usr/lib/facturacion/firebird/lock -> /var/lib/facturacion/firebird-lock' \
     './usr/sbin/facturacion-crear-base' './usr/share/facturacion/scripts/crear-base.sh' \
+    './usr/share/facturacion/scripts/migrar-numeros.sh' \
     './usr/share/facturacion/db/esquema.sql' './usr/share/facturacion/db/demo.sql' \
+    './usr/share/facturacion/db/numeros-emitidos.sql' \
     './usr/share/applications/vantero.desktop' './usr/share/applications/marquel.desktop' \
     './usr/share/icons/hicolor/scalable/apps/vantero.svg' './usr/share/icons/hicolor/scalable/apps/marquel.svg'; do
     grep -qF -- " $esperado" <<<"$contenido" || falla "missing $esperado"

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -48,6 +49,7 @@ private slots:
     void baseSinColumnaTransaccion();
     void erroresDelArchivoNoSonConexionPerdida_data();
     void erroresDelArchivoNoSonConexionPerdida();
+    void migracionDeNumerosEmitidos();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -735,6 +737,70 @@ void TestDataModule::erroresDelArchivoNoSonConexionPerdida()
     QVERIFY2(error.message().endsWith(texto), qPrintable(error.message()));
     QCOMPARE(m_datos->Base.isLost(), perdida);
     QCOMPARE(error.isConnectionLost(), perdida);
+}
+
+// A database made before the record of numbers issued: the programs say so when they
+// connect and guard numbers by the counter alone; the migration records the numbers
+// of the vouchers stored, the letter from each customer's category, and lists those
+// found twice. Run again, it records nothing more.
+void TestDataModule::migracionDeNumerosEmitidos()
+{
+    m_datos.reset();
+    m_db->exec(QStringLiteral("drop table NUMEROS_EMITIDOS"));
+    // B 0001-00000008 stored a second time, for GALLO HNOS (Consumidor Final), and the
+    // same number for Gabriel Diaz (Inscripto), which is letter A and no repeat.
+    for (const auto &[clave, cliente] : {std::pair{60, 2}, std::pair{61, 1}})
+        m_db->exec(
+            QStringLiteral("insert into CUENTASMOVIMIENTOS (IDCUENTASMOVIMIENTOS, IDCTA, NUMERO, FECHA, "
+                           "CODIGO, IMPORTE, SALDO, CANCELADA, IDVENDEDOR, OBSERVACIONES) values "
+                           "(%1, %2, '0001-00000008', '2026-03-20', 0, 5, 5, 0, 0, '|')")
+                .arg(clave)
+                .arg(cliente));
+    {
+        TmFacturacion viejo;
+        QSignalSpy avisos(&viejo, &TmFacturacion::aviso);
+        viejo.DataModuleCreate(m_db->folder());
+        QVERIFY(viejo.Base.isOpen());
+        QVERIFY(!viejo.RegistraNumeros());
+        QVERIFY(avisos.count() >= 1);
+        QVERIFY2(avisos.last().at(0).toString().contains(QStringLiteral("migrar-numeros.sh")),
+                 qPrintable(avisos.last().at(0).toString()));
+    }
+
+    const auto migrar = [this] {
+        QProcess proceso;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+        proceso.setProcessEnvironment(entorno);
+        proceso.setProcessChannelMode(QProcess::MergedChannels);
+        proceso.start(QStringLiteral(FACTURACION_SOURCE_DIR "/scripts/migrar-numeros.sh"), {m_db->path()});
+        if (!proceso.waitForFinished(60000) || proceso.exitCode() != 0)
+            qWarning("%s", proceso.readAll().constData());
+        return QString::fromUtf8(proceso.readAll());
+    };
+    const QString informe = migrar();
+    QVERIFY2(informe.contains(QStringLiteral("mas de una vez")) &&
+                 informe.contains(QStringLiteral("0001-00000008")),
+             qPrintable(informe));
+    const auto emitidos = [this](const QString &condicion) {
+        return m_db->scalar(QStringLiteral("select count(*) from NUMEROS_EMITIDOS where ") + condicion)
+            .toInt();
+    };
+    // A 7, 8 and 9; B 6, 8 and 10.
+    QCOMPARE(emitidos(QStringLiteral("LETRA = 1")), 3);
+    QCOMPARE(emitidos(QStringLiteral("LETRA = 2")), 3);
+    QCOMPARE(
+        emitidos(QStringLiteral("LETRA = 2 and SUCURSAL = 1 and NUMERO = 8 and IDCUENTASMOVIMIENTOS = 2")),
+        1);
+    QCOMPARE(
+        emitidos(QStringLiteral("LETRA = 1 and SUCURSAL = 1 and NUMERO = 8 and IDCUENTASMOVIMIENTOS = 61")),
+        1);
+    migrar();
+    QCOMPARE(emitidos(QStringLiteral("1 = 1")), 6);
+
+    TmFacturacion nuevo;
+    nuevo.DataModuleCreate(m_db->folder());
+    QVERIFY(nuevo.RegistraNumeros());
 }
 
 FACTURACION_TEST_MAIN(TestDataModule)

@@ -89,10 +89,6 @@ private:
     };
     void jornada(const Jornada &j);
     void esperarComprobantes(int cuantos);
-    // The settings of a station that reaches the server through the relay, in `carpeta`.
-    bool carpetaPorProxy(const QString &carpeta, const ProxyDePrueba &proxy) const;
-    int puertoServidor() const;
-    pid_t pidServidor() const;
     QVariant escalar(const QString &sql) const { return m_servidor->escalar(sql); }
     QString carpeta() const { return m_servidor->carpeta(); }
 
@@ -600,6 +596,52 @@ private:
     QTimer m_reloj;
 };
 
+// A voucher window of a station that reaches the server through the relay, with its
+// print jobs noted, its print confirmations answered and its messages kept.
+class EstacionPorProxy
+{
+public:
+    explicit EstacionPorProxy(const ServidorDePrueba &servidor)
+        : proxy(servidor.puerto()), m_lista(servidor.escribirEstacionPor(proxy.puerto(), m_carpeta.path()) &&
+                                            AnotarTrabajos(servidor.carpeta(), trabajos)),
+          estacion(m_carpeta.path())
+    {}
+    ~EstacionPorProxy() { PlatformPrinter::setFactory({}); }
+    EstacionPorProxy(const EstacionPorProxy &) = delete;
+    EstacionPorProxy &operator=(const EstacionPorProxy &) = delete;
+
+    bool mostrar() { return m_lista && estacion.datos.Base.isOpen() && estacion.mostrar(); }
+    TfFacturacion *ventana() const { return estacion.ventana.get(); }
+    // "Confirma" by its key: the milliseconds the window took to answer, -1 when it
+    // did not come back.
+    qint64 confirmar()
+    {
+        mensajes.clear();
+        ventana()->FlatButton1->setFocus();
+        QElapsedTimer reloj;
+        reloj.start();
+        Mostrador::tecla(Qt::Key_Space);
+        const qint64 ms = reloj.elapsed();
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == ventana(); }) ? ms : -1;
+    }
+    QString dicho() const { return mensajes.texts().join(QLatin1Char('|')); }
+
+private:
+    QTemporaryDir m_carpeta;
+
+public:
+    ProxyDePrueba proxy;
+    QList<Trabajo> trabajos;
+
+private:
+    bool m_lista;
+
+public:
+    VentanaEnServidor estacion;
+    RespondeImpresion impresion;
+    MessageBoxWatcher mensajes;
+};
+
 QString numeroDe(qint64 numero)
 {
     return QStringLiteral("0001-%1").arg(numero, 8, 10, QLatin1Char('0'));
@@ -681,33 +723,6 @@ void TestEstaciones::ventanaTrasReinicio()
     QVERIFY(ventana->eRazonSocial->text().isEmpty());
 }
 
-bool TestEstaciones::carpetaPorProxy(const QString &destino, const ProxyDePrueba &proxy) const
-{
-    QFile inicial(QDir(carpeta()).filePath(QStringLiteral("Inicial.Ini")));
-    if (!inicial.open(QIODevice::ReadOnly))
-        return false;
-    QString texto = QString::fromUtf8(inicial.readAll());
-    texto.replace(QRegularExpression(QStringLiteral("Host=127\\.0\\.0\\.1/\\d+")),
-                  QStringLiteral("Host=127.0.0.1/%1").arg(proxy.puerto()));
-    QFile nuevo(QDir(destino).filePath(QStringLiteral("Inicial.Ini")));
-    const QString credenciales = QDir(destino).filePath(QStringLiteral("Credenciales.ini"));
-    return nuevo.open(QIODevice::WriteOnly) && nuevo.write(texto.toUtf8()) > 0 && (nuevo.close(), true) &&
-           QFile::copy(QDir(carpeta()).filePath(QStringLiteral("Credenciales.ini")), credenciales) &&
-           QFile::setPermissions(credenciales, QFile::ReadOwner | QFile::WriteOwner);
-}
-
-int TestEstaciones::puertoServidor() const
-{
-    QFile archivo(QDir(carpeta()).filePath(QStringLiteral("puerto")));
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll().trimmed().toInt() : 0;
-}
-
-pid_t TestEstaciones::pidServidor() const
-{
-    QFile archivo(QDir(carpeta()).filePath(QStringLiteral("servidor.pid")));
-    return archivo.open(QIODevice::ReadOnly) ? static_cast<pid_t>(archivo.readAll().trimmed().toInt()) : 0;
-}
-
 // The commit reaches the server and its answer is lost. Where the server answers
 // again at once, "Confirma" finds the voucher stored, says under which number and
 // offers its print. Where it cannot be reached for a while, the window says that the
@@ -716,26 +731,11 @@ pid_t TestEstaciones::pidServidor() const
 // Never stored twice, never told as another station's.
 void TestEstaciones::commitSinRespuestaEnLaVentana()
 {
-    ProxyDePrueba proxy(puertoServidor());
-    QTemporaryDir carpetaEstacion;
-    QVERIFY(carpetaPorProxy(carpetaEstacion.path(), proxy));
-    QList<Trabajo> trabajos;
-    QVERIFY(AnotarTrabajos(carpeta(), trabajos));
-    const auto alTerminar = qScopeGuard([] { PlatformPrinter::setFactory({}); });
-    VentanaEnServidor estacion(carpetaEstacion.path());
-    QVERIFY(estacion.datos.Base.isOpen());
-    QVERIFY(estacion.mostrar());
-    const Mostrador m{estacion.ventana.get(), *m_servidor};
+    EstacionPorProxy e(*m_servidor);
+    QVERIFY(e.mostrar());
+    const Mostrador m{e.ventana(), *m_servidor};
     TfFacturacion *ventana = m.ventana;
-    RespondeImpresion impresion;
-    MessageBoxWatcher mensajes;
-    const auto confirmar = [&] {
-        mensajes.clear();
-        ventana->FlatButton1->setFocus();
-        Mostrador::tecla(Qt::Key_Space);
-        return m.esperarVentana();
-    };
-    const auto dicho = [&] { return mensajes.texts().join(QLatin1Char('|')); };
+    ProxyDePrueba &proxy = e.proxy;
 
     // A cash invoice of letter B to a final consumer: the server answers again at once.
     const qint64 contadorB = m.contador(2);
@@ -743,19 +743,19 @@ void TestEstaciones::commitSinRespuestaEnLaVentana()
     if (QTest::currentTestFailed())
         return;
     proxy.perderRespuestaDelProximoCommit();
-    QVERIFY(confirmar());
+    QVERIFY(e.confirmar() >= 0);
     const QString numeroB = numeroDe(contadorB + 1);
     QCOMPARE(proxy.respuestasPerdidas(), 1);
-    QVERIFY2(dicho().contains(QStringLiteral("se grabo como B ") + numeroB), qPrintable(dicho()));
-    QVERIFY2(!dicho().contains(QStringLiteral("otra estacion")), qPrintable(dicho()));
-    QCOMPARE(impresion.numeros, QStringList{QStringLiteral("B ") + numeroB});
-    QCOMPARE(trabajos.size(), 2);
+    QVERIFY2(e.dicho().contains(QStringLiteral("se grabo como B ") + numeroB), qPrintable(e.dicho()));
+    QVERIFY2(!e.dicho().contains(QStringLiteral("otra estacion")), qPrintable(e.dicho()));
+    QCOMPARE(e.impresion.numeros, QStringList{QStringLiteral("B ") + numeroB});
+    QCOMPARE(e.trabajos.size(), 2);
     QCOMPARE(m.vigentes(numeroB, 0), 1);
     QVERIFY(ventana->eRazonSocial->text().isEmpty());
     // "Confirma" again: the window was cleared, nothing more is stored.
-    confirmar();
+    e.confirmar();
     QCOMPARE(m.vigentes(numeroB, 0), 1);
-    QCOMPARE(trabajos.size(), 2);
+    QCOMPARE(e.trabajos.size(), 2);
 
     // A debit note of letter A to a registered customer, on current account: the
     // server cannot be reached for a while after the lost answer.
@@ -768,30 +768,30 @@ void TestEstaciones::commitSinRespuestaEnLaVentana()
     proxy.perderRespuestaDelProximoCommit();
     const QString numeroA = numeroDe(contadorA + 1);
     for (int vez = 0; vez < 2; ++vez) {
-        QVERIFY(confirmar());
-        QVERIFY2(dicho().contains(QStringLiteral("puede haberse grabado")) &&
-                     dicho().contains(QStringLiteral("A ") + numeroA),
-                 qPrintable(dicho()));
+        QVERIFY(e.confirmar() >= 0);
+        QVERIFY2(e.dicho().contains(QStringLiteral("puede haberse grabado")) &&
+                     e.dicho().contains(QStringLiteral("A ") + numeroA),
+                 qPrintable(e.dicho()));
         QCOMPARE(ventana->eRazonSocial->text(), cliente);
         QCOMPARE(m.vigentes(numeroA, 2), 1);
     }
-    qInfo("Mensaje al operador: %s", qPrintable(dicho().replace(QLatin1Char('\n'), QLatin1String(" / "))));
+    qInfo("Mensaje al operador: %s", qPrintable(e.dicho().replace(QLatin1Char('\n'), QLatin1String(" / "))));
     proxy.cortar(false);
-    QVERIFY(confirmar());
-    QVERIFY2(dicho().contains(QStringLiteral("se grabo como A ") + numeroA), qPrintable(dicho()));
+    QVERIFY(e.confirmar() >= 0);
+    QVERIFY2(e.dicho().contains(QStringLiteral("se grabo como A ") + numeroA), qPrintable(e.dicho()));
     QCOMPARE(m.vigentes(numeroA, 2), 1);
     QCOMPARE(m.contador(1), contadorA + 1);
     QVERIFY(ventana->eRazonSocial->text().isEmpty());
-    QCOMPARE(trabajos.size(), 2);
+    QCOMPARE(e.trabajos.size(), 2);
 
     // The day goes on: the next invoice of letter B follows the one stored in doubt.
     m.cargar(QStringLiteral("GALLO"), 2, 0, 1, QStringLiteral("5"));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(confirmar());
-    QVERIFY2(mensajes.texts().isEmpty(), qPrintable(dicho()));
+    QVERIFY(e.confirmar() >= 0);
+    QVERIFY2(e.mensajes.texts().isEmpty(), qPrintable(e.dicho()));
     QCOMPARE(m.vigentes(numeroDe(contadorB + 2), 0), 1);
-    QCOMPARE(trabajos.size(), 4);
+    QCOMPARE(e.trabajos.size(), 4);
 }
 
 // The server stops answering (SIGSTOP) during a statement of "Confirma", and during
@@ -800,33 +800,14 @@ void TestEstaciones::commitSinRespuestaEnLaVentana()
 // next "Confirma" stores it, once.
 void TestEstaciones::servidorCongeladoEnLaVentana()
 {
-    ProxyDePrueba proxy(puertoServidor());
-    QTemporaryDir carpetaEstacion;
-    QVERIFY(carpetaPorProxy(carpetaEstacion.path(), proxy));
-    QList<Trabajo> trabajos;
-    QVERIFY(AnotarTrabajos(carpeta(), trabajos));
-    const auto alTerminar = qScopeGuard([] { PlatformPrinter::setFactory({}); });
-    const pid_t servidor = pidServidor();
+    const pid_t servidor = m_servidor->pid();
     QVERIFY(servidor > 0);
     const auto seguir = qScopeGuard([servidor] { ::kill(servidor, SIGCONT); });
-    VentanaEnServidor estacion(carpetaEstacion.path());
-    QVERIFY(estacion.datos.Base.isOpen());
-    QVERIFY(estacion.mostrar());
-    const Mostrador m{estacion.ventana.get(), *m_servidor};
+    EstacionPorProxy e(*m_servidor);
+    QVERIFY(e.mostrar());
+    const Mostrador m{e.ventana(), *m_servidor};
     TfFacturacion *ventana = m.ventana;
-    const qint64 limite = estacion.datos.Base.waitLimit().count();
-    RespondeImpresion impresion;
-    MessageBoxWatcher mensajes;
-    const auto confirmar = [&] {
-        mensajes.clear();
-        ventana->FlatButton1->setFocus();
-        QElapsedTimer reloj;
-        reloj.start();
-        Mostrador::tecla(Qt::Key_Space);
-        const qint64 ms = reloj.elapsed();
-        return m.esperarVentana() ? ms : qint64(-1);
-    };
-    const auto dicho = [&] { return mensajes.texts().join(QLatin1Char('|')); };
+    const qint64 limite = e.estacion.datos.Base.waitLimit().count();
 
     // During a statement: stopped before "Confirma".
     const qint64 contadorB = m.contador(2);
@@ -835,38 +816,38 @@ void TestEstaciones::servidorCongeladoEnLaVentana()
         return;
     const QString cliente = ventana->eRazonSocial->text();
     QCOMPARE(::kill(servidor, SIGSTOP), 0);
-    const qint64 enSentencia = confirmar();
+    const qint64 enSentencia = e.confirmar();
     QVERIFY(enSentencia >= 0);
     QVERIFY2(enSentencia < limite + 1000, qPrintable(QString::number(enSentencia)));
-    QVERIFY2(dicho().contains(QStringLiteral("no respondio")) &&
-                 dicho().contains(QStringLiteral("nada se grabo")),
-             qPrintable(dicho()));
-    qInfo("Mensaje al operador: %s", qPrintable(dicho().replace(QLatin1Char('\n'), QLatin1String(" / "))));
+    QVERIFY2(e.dicho().contains(QStringLiteral("no respondio")) &&
+                 e.dicho().contains(QStringLiteral("nada se grabo")),
+             qPrintable(e.dicho()));
+    qInfo("Mensaje al operador: %s", qPrintable(e.dicho().replace(QLatin1Char('\n'), QLatin1String(" / "))));
     QCOMPARE(ventana->eRazonSocial->text(), cliente);
     QCOMPARE(::kill(servidor, SIGCONT), 0);
     QTest::qWait(1000); // the operator reads the message
-    QVERIFY(confirmar() >= 0);
-    QVERIFY2(mensajes.texts().isEmpty(), qPrintable(dicho()));
+    QVERIFY(e.confirmar() >= 0);
+    QVERIFY2(e.mensajes.texts().isEmpty(), qPrintable(e.dicho()));
     QCOMPARE(m.vigentes(numeroDe(contadorB + 1), 0), 1);
-    QCOMPARE(impresion.numeros, QStringList{QStringLiteral("B ") + numeroDe(contadorB + 1)});
+    QCOMPARE(e.impresion.numeros, QStringList{QStringLiteral("B ") + numeroDe(contadorB + 1)});
 
     // During the commit: a debit note of letter A.
     const qint64 contadorA = m.contador(1);
     m.cargar(QStringLiteral("Gabriel"), 1, 1, 0, QStringLiteral("2"));
     if (QTest::currentTestFailed())
         return;
-    proxy.alVerElProximoCommit([servidor] { ::kill(servidor, SIGSTOP); });
-    const qint64 enCommit = confirmar();
+    e.proxy.alVerElProximoCommit([servidor] { ::kill(servidor, SIGSTOP); });
+    const qint64 enCommit = e.confirmar();
     QVERIFY(enCommit >= 0);
     QVERIFY2(enCommit < limite + 1000, qPrintable(QString::number(enCommit)));
-    QVERIFY2(dicho().contains(QStringLiteral("puede haberse grabado")), qPrintable(dicho()));
-    qInfo("Mensaje al operador: %s", qPrintable(dicho().replace(QLatin1Char('\n'), QLatin1String(" / "))));
+    QVERIFY2(e.dicho().contains(QStringLiteral("puede haberse grabado")), qPrintable(e.dicho()));
+    qInfo("Mensaje al operador: %s", qPrintable(e.dicho().replace(QLatin1Char('\n'), QLatin1String(" / "))));
     QVERIFY(!ventana->eRazonSocial->text().isEmpty());
     QCOMPARE(::kill(servidor, SIGCONT), 0);
     QTest::qWait(1000); // the operator reads the message
     const QString numeroA = numeroDe(contadorA + 1);
-    QVERIFY(confirmar() >= 0);
-    QVERIFY2(!dicho().contains(QStringLiteral("otra estacion")), qPrintable(dicho()));
+    QVERIFY(e.confirmar() >= 0);
+    QVERIFY2(!e.dicho().contains(QStringLiteral("otra estacion")), qPrintable(e.dicho()));
     QCOMPARE(m.vigentes(numeroA, 2), 1);
     QCOMPARE(m.contador(1), contadorA + 1);
     QVERIFY(ventana->eRazonSocial->text().isEmpty());
@@ -880,9 +861,9 @@ void TestEstaciones::servidorCongeladoEnLaVentana()
 // seven: every voucher is stored once, those in doubt included.
 void TestEstaciones::jornadaConCommitsSinRespuesta()
 {
-    ProxyDePrueba proxy(puertoServidor());
+    ProxyDePrueba proxy(m_servidor->puerto());
     QTemporaryDir carpetaEstaciones;
-    QVERIFY(carpetaPorProxy(carpetaEstaciones.path(), proxy));
+    QVERIFY(m_servidor->escribirEstacionPor(proxy.puerto(), carpetaEstaciones.path()));
     proxy.perderRespuestaCada(7);
     Jornada j(QStringLiteral("commits sin respuesta"), 3, 25, 1, 10);
     j.carpetaEstaciones = carpetaEstaciones.path();

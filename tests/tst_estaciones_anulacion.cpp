@@ -39,8 +39,6 @@ private slots:
 
 private:
     QString carpeta() const { return m_servidor->carpeta(); }
-    int puertoServidor() const;
-    bool carpetaPorProxy(const QString &destino, const ProxyDePrueba &proxy) const;
 
     std::unique_ptr<ServidorDePrueba> m_servidor;
 };
@@ -138,27 +136,6 @@ void TestEstacionesAnulacion::anulacionTrasReinicio()
         QVERIFY(facturas.valueAt(fila, columna).toString() != numero);
 }
 
-int TestEstacionesAnulacion::puertoServidor() const
-{
-    QFile archivo(QDir(carpeta()).filePath(QStringLiteral("puerto")));
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll().trimmed().toInt() : 0;
-}
-
-bool TestEstacionesAnulacion::carpetaPorProxy(const QString &destino, const ProxyDePrueba &proxy) const
-{
-    QFile inicial(QDir(carpeta()).filePath(QStringLiteral("Inicial.Ini")));
-    if (!inicial.open(QIODevice::ReadOnly))
-        return false;
-    QString texto = QString::fromUtf8(inicial.readAll());
-    texto.replace(QRegularExpression(QStringLiteral("Host=127\\.0\\.0\\.1/\\d+")),
-                  QStringLiteral("Host=127.0.0.1/%1").arg(proxy.puerto()));
-    QFile nuevo(QDir(destino).filePath(QStringLiteral("Inicial.Ini")));
-    const QString credenciales = QDir(destino).filePath(QStringLiteral("Credenciales.ini"));
-    return nuevo.open(QIODevice::WriteOnly) && nuevo.write(texto.toUtf8()) > 0 && (nuevo.close(), true) &&
-           QFile::copy(QDir(carpeta()).filePath(QStringLiteral("Credenciales.ini")), credenciales) &&
-           QFile::setPermissions(credenciales, QFile::ReadOwner | QFile::WriteOwner);
-}
-
 // The answer of the commit is lost. An annulment and reissue while the server cannot
 // be reached for a while: the window says it may have been stored and keeps the
 // pick; "Confirma" again says the same; once the server is back, "Confirma" finds it
@@ -166,9 +143,9 @@ bool TestEstacionesAnulacion::carpetaPorProxy(const QString &destino, const Prox
 // the server answering again at once: done, and said as nothing unusual.
 void TestEstacionesAnulacion::commitSinRespuesta()
 {
-    ProxyDePrueba proxy(puertoServidor());
+    ProxyDePrueba proxy(m_servidor->puerto());
     QTemporaryDir carpetaEstacion;
-    QVERIFY(carpetaPorProxy(carpetaEstacion.path(), proxy));
+    QVERIFY(m_servidor->escribirEstacionPor(proxy.puerto(), carpetaEstacion.path()));
     QList<Trabajo> trabajos;
     QVERIFY(AnotarTrabajos(carpeta(), trabajos));
     const auto alTerminar = qScopeGuard([] { PlatformPrinter::setFactory({}); });
@@ -284,9 +261,7 @@ void TestEstacionesAnulacion::commitSinRespuesta()
 // answers within the bound and a second, in Spanish, and lists again once it goes on.
 void TestEstacionesAnulacion::servidorCongeladoEnElFiltro()
 {
-    QFile archivoPid(QDir(carpeta()).filePath(QStringLiteral("servidor.pid")));
-    QVERIFY(archivoPid.open(QIODevice::ReadOnly));
-    const auto servidor = static_cast<pid_t>(archivoPid.readAll().trimmed().toInt());
+    const pid_t servidor = m_servidor->pid();
     QVERIFY(servidor > 0);
     const auto seguir = qScopeGuard([servidor] { ::kill(servidor, SIGCONT); });
     VentanaEnServidor estacion(carpeta());

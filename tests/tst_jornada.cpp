@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -52,6 +53,7 @@ private slots:
     void init();
     void cleanup();
     void unDiaDeMostrador();
+    void numerosYaEmitidos();
     void segundaEleccionDeCliente_data();
     void segundaEleccionDeCliente();
     void fila24ConDescuento();
@@ -267,6 +269,81 @@ QString TestJornada::confirmar()
     tecla(Qt::Key_Space); // "Confirma"
     m_prueba->esperarVentana();
     return confirmado;
+}
+
+// A day in which numbers issued earlier are typed again, in force or annulled:
+// refused before anything is stored, with the next free number proposed and the
+// voucher kept; a free number below the counter is the operator's repair, and what
+// follows it is proposed past the numbers in force above it.
+void TestJornada::numerosYaEmitidos()
+{
+    struct Caso
+    {
+        Voucher voucher; // the number there is the one proposed
+        int tecleado;    // 0: the proposal is kept
+        const char *rechazo;
+        int grabado;
+    };
+    // Counters at the start: A and B of branch 1 both at 41; the test data issued A 7
+    // and 9, B 6 (annulled), 8 and 10.
+    const Caso dia[] = {
+        {{"Gabriel", false, 0, 0, 1, "A", 42},
+         7,
+         "El numero A 0001-00000007 ya fue emitido. Se propone el 0001-00000042.",
+         42},
+        {{"GALLO", false, 0, 0, 2, "B", 42},
+         6,
+         "El numero B 0001-00000006 ya fue emitido. Se propone el 0001-00000042.",
+         42},
+        {{"BAZAR", false, 0, 1, 1, "B", 43},
+         42,
+         "El numero B 0001-00000042 ya fue emitido. Se propone el 0001-00000043.",
+         43},
+        {{"Gabriel", false, 0, 0, 3, "A", 43}, 41, nullptr, 41},    // a repair below the counter
+        {{"Gabriel", false, 0, 1, 2, "A", 43}, 0, nullptr, 43},     // past the 42 in force
+        {{"FERRETERIA", false, 0, 0, 1, "A", 44}, 40, nullptr, 40}, // the one left free
+        {{"Gabriel", false, 0, 2, 1, "A", 44}, 0, nullptr, 44},     // past 41 to 43
+    };
+    MessageBoxWatcher cajas;
+    TfFacturacion *w = m_prueba->mostrar();
+    const auto contar = [this](int numero) {
+        return m_prueba->db
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM CUENTASMOVIMIENTOS WHERE NUMERO = '0001-%1'")
+                        .arg(numero, 8, 10, QLatin1Char('0')))
+            .toInt();
+    };
+    for (const Caso &c : dia) {
+        const QString letra = QString::fromLatin1(c.voucher.letra);
+        cargar(c.voucher);
+        if (QTest::currentTestFailed())
+            QFAIL(
+                qPrintable(QStringLiteral("typing the voucher for ") + QString::fromUtf8(c.voucher.cliente)));
+        if (c.tecleado != 0) {
+            w->eNroFactura->setFocus();
+            w->eNroFactura->selectAll();
+            escribir(QString::number(c.tecleado));
+            w->FlatButton1->setFocus();
+        }
+        if (c.rechazo) {
+            const int antes = contar(c.tecleado);
+            tecla(Qt::Key_Space); // "Confirma"
+            m_prueba->esperarVentana();
+            QCOMPARE(cajas.texts(), QStringList{QString::fromUtf8(c.rechazo)});
+            QCOMPARE(contar(c.tecleado), antes);
+            // The voucher stays, with the next free number.
+            QVERIFY(!w->eRazonSocial->text().isEmpty());
+            QCOMPARE(w->eNroFactura->valorEntero(), c.grabado);
+            cajas.clear();
+        }
+        const bool factura = w->FTipoComprobante == Comprobante::Factura;
+        const QString numero = QStringLiteral("0001-%1").arg(c.grabado, 8, 10, QLatin1Char('0'));
+        const int antes = contar(c.grabado);
+        QCOMPARE(confirmar(), factura ? letra + QLatin1Char(' ') + numero : QString());
+        QVERIFY2(cajas.texts().isEmpty(), qPrintable(cajas.texts().join(QLatin1Char('|'))));
+        QCOMPARE(contar(c.grabado), antes + 1);
+        QCOMPARE(ultimo(QStringLiteral("NUMERO")), numero);
+        QVERIFY(w->eRazonSocial->text().isEmpty());
+    }
 }
 
 // The operator picks one customer, then another on the same voucher: the header is

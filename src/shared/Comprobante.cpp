@@ -1,5 +1,6 @@
 #include "Comprobante.h"
 
+#include "GuardiaNumero.h"
 #include "TmFacturacion.h"
 #include "Utiles.h"
 
@@ -67,7 +68,7 @@ std::optional<qint64> SiguienteNumero(TmFacturacion &datos, int letra, qint64 su
     const auto ultimo = datos.ValorCodigoEntero(static_cast<int>(clave));
     if (!ultimo)
         return std::nullopt;
-    return *ultimo + 1;
+    return GuardiaNumero::PrimeroLibre(datos, letra, sucursal, *ultimo);
 }
 
 int CodigoDeTipo(int tipo)

@@ -63,13 +63,13 @@ public:
         }
     }
 
-    // The voucher row under the number, then the number written to its counter.
-    // Returns the new row's key.
+    // The voucher row under the number, then the number written to its counter and
+    // recorded as issued. Returns the new row's key.
     template <class Error> qint64 Emitir(const NumeroComprobante &numero, const MovimientoCuenta &movimiento)
     {
         const qint64 clave =
             EjecutarPaso<Error>(Error::PasoComprobante, [&] { return Insertar(numero, movimiento); });
-        EjecutarPaso<Error>(Error::PasoContador, [&] { FGuardia.Avanzar(numero); });
+        EjecutarPaso<Error>(Error::PasoContador, [&] { FGuardia.Avanzar(numero, clave); });
         return clave;
     }
 

@@ -22,14 +22,21 @@ struct NumeroOcupado
 
 // The number counter of a letter and branch as both programs guard it against
 // other stations. Inside the transaction that stores a number the counter row is
-// locked and read first (a row another station holds is waited for). The number
-// is the operator's: it is stored and written to the counter, below the counter
-// too, which is how a mistyped number is repaired. It is refused only when the
-// counter moved since this window proposed the number, i.e. another station
-// issued meanwhile, and the number is not above the counter now. Without a
-// proposal for that letter and branch there is no telling whether the counter
-// moved, so a number not above it is refused the same way; a missing counter
-// row takes any number from 1 and is created when the number is written.
+// locked and read first (a row another station holds is waited for). A number
+// already issued under that letter and branch (in force or annulled: a used number
+// is spent) is refused; the record of numbers issued (NUMEROS_EMITIDOS) tells, and
+// its key keeps it so across stations. Otherwise the number is the operator's: it
+// is stored and written to the counter, below the counter too, which is how a
+// mistyped number is repaired. It is refused only when the counter moved since this
+// window proposed the number, i.e. another station issued meanwhile, and the number
+// is not above the counter now. Without a proposal for that letter and branch there
+// is no telling whether the counter moved, so a number not above it is refused the
+// same way; a missing counter row takes any number from 1 and is created when the
+// number is written. The number proposed is the first one above the counter not
+// issued.
+//
+// A database made before the record existed has none: numbers are then guarded by
+// the counter alone, as they were.
 class GuardiaNumero
 {
 public:
@@ -37,11 +44,15 @@ public:
 
     // Why a number cannot be stored under that letter and branch; empty when it can.
     static QString Rechazo(const NumeroComprobante &numero);
+    // The number to propose after the counter's value: the first above it not issued.
+    // Throws DbError.
+    static qint64 PrimeroLibre(TmFacturacion &datos, int letra, qint64 sucursal, qint64 contador);
     // Locks and reads the counter in the running transaction: empty while the number
     // may be stored, why not and the next free number otherwise. Throws DbError.
     std::optional<NumeroOcupado> Reservar(const NumeroComprobante &numero);
-    // The counter now holds the number. Throws DbError.
-    void Avanzar(const NumeroComprobante &numero);
+    // The counter now holds the number, and the number is recorded as issued by the
+    // voucher `idComprobante`. Throws DbError.
+    void Avanzar(const NumeroComprobante &numero, qint64 idComprobante);
     // After a counter step failed and its transaction was rolled back (a lock conflict,
     // a counter row another station created meanwhile): the same decision on the
     // counter read afresh. Empty too when the counter cannot be read now: the step's
@@ -49,8 +60,9 @@ public:
     std::optional<NumeroOcupado> TomadoTrasFallo(const NumeroComprobante &numero);
 
 private:
-    static std::optional<NumeroOcupado> Ocupado(const NumeroComprobante &numero,
-                                                std::optional<qint64> contador);
+    // The decision on the counter as read; throws DbError.
+    std::optional<NumeroOcupado> Ocupado(const NumeroComprobante &numero, std::optional<qint64> contador);
+    static bool Emitido(TmFacturacion &datos, int letra, qint64 sucursal, qint64 numero);
 
     TmFacturacion &FDatos;
     Dataset FContador;

@@ -147,6 +147,17 @@ bool TmFacturacion::Conectar()
         // Read whole: the connection may be to another database than before.
         qCliente.close();
         RefrescarClientes();
+        {
+            Dataset registro(Base, {QStringLiteral("select count(*) from RDB$RELATIONS"),
+                                    QStringLiteral("where RDB$RELATION_NAME = 'NUMEROS_EMITIDOS'")});
+            registro.open();
+            FRegistraNumeros = registro.value(0).toInt() > 0;
+        }
+        if (!FRegistraNumeros)
+            emit aviso(
+                QStringLiteral("La base de datos no lleva el registro de numeros emitidos (falta la tabla "
+                               "NUMEROS_EMITIDOS): un numero ya emitido no se puede rechazar. Actualice la "
+                               "base con scripts/migrar-numeros.sh como indica el README."));
         if (!cambiosCliente.tracking())
             emit aviso(QStringLiteral("La base de datos no registra que clientes cambiaron (falta la columna "
                                       "CUENTAS.TRANSACCION): la busqueda de clientes los lee todos cada vez. "

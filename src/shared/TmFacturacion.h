@@ -51,6 +51,9 @@ public:
     std::optional<double> ValorCodigo(int id);
     // The same, read as a whole number (a half goes to the even neighbour), for counters.
     std::optional<qint64> ValorCodigoEntero(int id);
+    // Whether the database keeps the record of numbers issued (NUMEROS_EMITIDOS);
+    // one made before it existed does not, until it is brought up to date.
+    bool RegistraNumeros() const { return FRegistraNumeros; }
 
     const ConfiguracionInicial &Configuracion() const { return FConfiguracion; }
     SqlMonitor &BaseMonitor() { return Base.monitor(); }
@@ -94,6 +97,7 @@ private:
     ConfiguracionInicial FConfiguracion;
     Credentials FCredenciales;
     QString FMensajeError;
+    bool FRegistraNumeros = false;
 };
 
 extern TmFacturacion *mFacturacion;
