@@ -4,15 +4,19 @@
 #include "AnulacionDePrueba.h"
 #include "AnulacionFacturas.h"
 #include "Aplicacion.h"
+#include "Comprobante.h"
 #include "DisposicionComprobante.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
 #include "GrabadorComprobante.h"
 #include "MessageBoxWatcher.h"
+#include "NumeroRechazado.h"
 #include "PlatformPrinter.h"
 #include "PrinterError.h"
+#include "ResultadoGrabacion.h"
 #include "TestMain.h"
 #include "TFGrabando.h"
+#include "TmFacturacion.h"
 #include "Valida.h"
 
 #include <QLabel>
@@ -38,6 +42,7 @@ private slots:
     void numeroDeReemision();
     void reemisionTrasFiltro();
     void facturaDelOtroPrograma();
+    void reemisionPorDebajoDelContador();
 
 private:
     using P = AnulacionDePrueba;
@@ -688,6 +693,69 @@ void TestAnnulmentSave::facturaDelOtroPrograma()
     QCOMPARE(mFacturacion->ValorCodigoEntero(101), 43);
     // The invoicing program proposes the number after the reissue.
     QCOMPARE(Comprobante::SiguienteNumero(*mFacturacion, 1, 1), 44);
+}
+
+// A reissue below the counter, then the voucher window's numbers: the reissue is the
+// operator's repair and sets the counter back; the proposals that follow pass by the
+// numbers issued above it, the annulled one included, and an issued number typed again
+// is refused, by either store.
+void TestAnnulmentSave::reemisionPorDebajoDelContador()
+{
+    const std::unique_ptr<TmFacturacion> datos = db().connect();
+    const auto proponer = [&] {
+        return Comprobante::SiguienteNumero(*datos, Comprobante::LetraA, 1).value_or(0);
+    };
+    QCOMPARE(proponer(), 42);
+    // Invoice A 0001-00000007 reissued as A 0001-00000006, free.
+    PedidoAnulacion pedido;
+    pedido.idComprobante = 1;
+    pedido.operacion = PedidoAnulacion::AnulacionYReemision;
+    pedido.letra = Comprobante::LetraA;
+    pedido.sucursal = 1;
+    pedido.numero = 6;
+    pedido.contadorVisto = ContadorVisto::DePropuesta(Comprobante::LetraA, 1, 42);
+    QVERIFY(AnulacionFacturas(*datos).Grabar(pedido));
+    QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = 101")), 6);
+    // 7 is annulled, still spent.
+    QCOMPARE(proponer(), 8);
+
+    DatosComprobante c;
+    c.idCuenta = 1;
+    c.razonSocial = QStringLiteral("Gabriel Diaz");
+    c.letra = Comprobante::LetraA;
+    c.sucursal = 1;
+    c.fecha = QDate(2026, 3, 20);
+    c.subTotal = c.total = QStringLiteral("10,00");
+    const auto grabar = [&](qint64 numero) {
+        c.numero = numero;
+        c.contadorVisto = ContadorVisto::DePropuesta(Comprobante::LetraA, 1, proponer());
+        return GrabadorComprobante(*datos).grabar(c);
+    };
+    const ResultadoGrabacion siete = grabar(7);
+    QVERIFY(!siete.grabado);
+    QCOMPARE(siete.mensaje,
+             QStringLiteral("El numero A 0001-00000007 ya fue emitido. Se propone el 0001-00000008."));
+    QCOMPARE(siete.numeroSiguiente, 8);
+    QVERIFY(grabar(8).grabado);
+    // 9 is in force: the next is 10.
+    QCOMPARE(proponer(), 10);
+    QVERIFY(grabar(10).grabado);
+    QCOMPARE(entero(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '0001-00000009'")),
+             1);
+
+    // The reissue of another invoice under a number issued is refused too.
+    pedido.idComprobante = 2;
+    pedido.numero = 9;
+    pedido.contadorVisto = ContadorVisto::DePropuesta(Comprobante::LetraA, 1, proponer());
+    try {
+        AnulacionFacturas(*datos).Grabar(pedido);
+        QFAIL("reissued under a number issued");
+    } catch (const NumeroRechazado &rechazo) {
+        QCOMPARE(rechazo.mensaje(),
+                 QStringLiteral("El numero A 0001-00000009 ya fue emitido. Se propone el 0001-00000011."));
+    }
+    QCOMPARE(
+        entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 2")), 0);
 }
 
 FACTURACION_TEST_MAIN(TestAnnulmentSave)
