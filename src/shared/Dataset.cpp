@@ -282,7 +282,7 @@ void Dataset::execute()
 {
     const QString text = sql();
     if (m_connection.inTransaction()) {
-        NativeStatement *statement = m_connection.statement(text);
+        NativeStatement *statement = m_connection.statement(text, m_builtAtRunTime);
         DbError failure{QString()};
         m_connection.monitor().record(SqlMonitor::Event::Execute, text);
         if (!m_connection.bounded(

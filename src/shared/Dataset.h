@@ -159,5 +159,6 @@ private:
     bool m_morePages = false;
     QVariant m_lastKey;
     QVariant m_lastLead;
+    // Lines given after construction: the connection keeps their statement only while recently used.
     bool m_builtAtRunTime = false;
 };
