@@ -1,6 +1,6 @@
 // The ESC/P page of a dot-matrix printer: the printer's set-up, texts at their
-// absolute columns in both pitches, lines fed in order, the character table, and
-// the whole invoice form byte for byte.
+// absolute columns in both pitches and cut at the form's edge, lines fed in order,
+// the character table and its equivalents, and the whole invoice form byte for byte.
 #include "Aplicacion.h"
 #include "DisposicionComprobante.h"
 #include "FacturaDePrueba.h"
@@ -14,9 +14,12 @@
 
 namespace {
 
-// Reset, PC850 in table 1 and selected, USA set, draft, 1/6 inch lines, a form of
-// 66 lines, 12 cpi.
+// Reset, codes 128 to 159 printable (before any text: é, è, î, ø are among them),
+// PC850 in table 1 and selected, USA set, draft, 1/6 inch lines, a form of 66 lines,
+// 12 cpi.
 const QByteArray Preparacion("\x1b@"
+                             "\x1b"
+                             "6"
                              "\x1b(t\x03\x00\x01\x03\x00"
                              "\x1bt\x01"
                              "\x1bR\x00"
@@ -26,7 +29,7 @@ const QByteArray Preparacion("\x1b@"
                              "\x1b"
                              "C\x42"
                              "\x1bM",
-                             26);
+                             28);
 
 // Keeps the page of every job that the print routine sends, as the raw printer builds it.
 class ImpresoraEnMemoria : public PlatformPrinter
@@ -72,7 +75,8 @@ QList<Impreso> leer(const QByteArray &b)
                 i += 5 + byte(i + 3) + 256 * byte(i + 4);
             } else if (comando == 't' || comando == 'R' || comando == 'x' || comando == 'C') {
                 i += 3;
-            } else if (comando == '@' || comando == '2' || comando == 'M' || comando == 'P') {
+            } else if (comando == '@' || comando == '6' || comando == '2' || comando == 'M' ||
+                       comando == 'P') {
                 i += 2;
             } else {
                 qWarning("Unexpected command ESC %c", comando);
@@ -102,6 +106,8 @@ private slots:
     void cleanup() { PlatformPrinter::setFactory({}); }
     void pagina_data();
     void pagina();
+    void codificar_data();
+    void codificar();
     void largoDelFormulario();
     void facturaCompleta();
 };
@@ -137,10 +143,55 @@ void TestFlujoEscP::pagina_data()
     QTest::newRow("texto vacio") << QStringList{QStringLiteral("0,20,Draft 12cpi,")} << QByteArray();
     // PC850; a control character cannot reach the printer as a command.
     QTest::newRow("tabla de caracteres")
-        << QStringList{QStringLiteral("0,0,Draft 12cpi,ñÑáéíóúÁÉÍÓÚüº°¿€\x1b@")}
+        << QStringList{QStringLiteral("0,0,Draft 12cpi,ñÑáéíóúÁÉÍÓÚüº°¿\x1b@")}
         << QByteArray("\x1b$\x00\x00"
-                      "\xa4\xa5\xa0\x82\xa1\xa2\xa3\xb5\x90\xd6\xe0\xe9\x81\xa7\xf8\xa8? @",
-                      23);
+                      "\xa4\xa5\xa0\x82\xa1\xa2\xa3\xb5\x90\xd6\xe0\xe9\x81\xa7\xf8\xa8 @",
+                      22);
+
+    // The form ends at column 96 (960): an 80-column carriage would wrap what passes it
+    // and every line below would print one line low. A 96-letter address from column 6
+    // keeps 90 letters, counted after composing: the "é" typed apart is the 90th.
+    QTest::newRow("direccion hasta la ultima columna")
+        << QStringList{QStringLiteral("60,200,Draft 12cpi,") + QString(86, QLatin1Char('x')) +
+                       QStringLiteral("Jose\u0301 PAZ")}
+        << QByteArray("\r") + QByteArray(10, '\n') + QByteArray("\x1b$\x1e\x00", 4) + QByteArray(86, 'x') +
+               QByteArray("Jos\x82");
+    // 10.000.000,00 at column 86 would end at column 97.
+    QTest::newRow("importe hasta la ultima columna")
+        << QStringList{QStringLiteral("860,0,Draft 12cpi,10000000,00")}
+        << QByteArray("\x1b$\xae\x01"
+                      "10000000,0");
+    // Condensed letters are 7/120 inch: from column 9, 124 of them fit where 12 cpi holds 87.
+    QTest::newRow("17 cpi hasta la ultima columna")
+        << QStringList{QStringLiteral("90,0,Draft 17cpi,") + QString(130, QLatin1Char('c'))}
+        << QByteArray("\x1bP\x0f\x1b$\x2d\x00", 7) + QByteArray(124, 'c');
+    QTest::newRow("fuera del formulario")
+        << QStringList{QStringLiteral("960,20,Draft 12cpi,X"), QStringLiteral("955,20,Draft 17cpi,X")}
+        << QByteArray();
+}
+
+// Text in the printer's table, one byte a column: composed first, then what the table
+// lacks printed as its plain equivalent or as "?".
+void TestFlujoEscP::codificar_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QByteArray>("bytes");
+    // Codes 128 to 159: printed only because of ESC 6.
+    QTest::newRow("codigos 128 a 159") << QStringLiteral("éÉüèîø") << QByteArray("\x82\x90\x81\x8a\x8c\x9b");
+    QTest::newRow("acento aparte") << QStringLiteral("Jose\u0301 N\u0303") << QByteArray("Jos\x82 \xa5");
+    QTest::newRow("euro") << QStringLiteral("€ 10") << QByteArray("EUR 10");
+    QTest::newRow("comillas") << QStringLiteral("‘a’ “b” „c‟") << QByteArray("'a' \"b\" \"c\"");
+    QTest::newRow("rayas") << QStringLiteral("1–2—3−4") << QByteArray("1-2-3-4");
+    QTest::newRow("puntos suspensivos") << QStringLiteral("etc…") << QByteArray("etc...");
+    QTest::newRow("espacio duro") << QStringLiteral("N°\u00a012") << QByteArray("N\xf8 12");
+    QTest::newRow("sin equivalente") << QStringLiteral("Ωq\u0303") << QByteArray("?q?");
+}
+
+void TestFlujoEscP::codificar()
+{
+    QFETCH(QString, texto);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(FlujoEscP::codificar(texto).toHex(' '), bytes.toHex(' '));
 }
 
 void TestFlujoEscP::pagina()

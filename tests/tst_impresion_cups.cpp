@@ -1,5 +1,6 @@
 // Printing through a CUPS server that the test starts: a printer marked for text
-// gets the ESC/P page byte for byte, one job a copy; a graphic one gets one painted
+// gets the ESC/P page byte for byte, one job a copy, with no text past the form's
+// edge; a graphic one gets one painted
 // job a copy; a raw queue that is gone or refuses jobs leaves the invoice stored
 // once and tells the operator why it was not printed.
 #include "Aplicacion.h"
@@ -49,6 +50,7 @@ private slots:
     void init();
     void cleanup();
     void textoByteABytePorCopia();
+    void textoCortadoEnElBorde();
     void unTrabajoPorCopia_data();
     void unTrabajoPorCopia();
     void colaQueFalla_data();
@@ -117,6 +119,27 @@ void TestImpresionCups::textoByteABytePorCopia()
     const QList<QByteArray> trabajos = m_cups->trabajos().mid(antes);
     for (const QByteArray &trabajo : trabajos)
         QVERIFY2(trabajo == esperada, trabajo.left(200).toHex(' ').constData());
+}
+
+// A 100-letter address from column 6 and a total of ten million at column 86 end at
+// the form's last column, where an 80-column carriage would wrap them onto the next line.
+void TestImpresionCups::textoCortadoEnElBorde()
+{
+    QVERIFY(asignar(m_prueba->db.folder(), Matriz, Grafica));
+    DatosImpresion d = FacturaCompletaDePrueba();
+    d.direccion = QString(90, QLatin1Char('D')) + QStringLiteral("COLUMNA 97");
+    d.total = QStringLiteral("10000000,00");
+    const qsizetype antes = m_cups->trabajos().size();
+    ImprimirComprobante(d);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cups->trabajos().size(), antes + 1, 10000);
+    const QByteArray trabajo = m_cups->trabajos().at(antes);
+    QVERIFY(trabajo.startsWith("\x1b@\x1b"
+                               "6"));
+    QVERIFY(trabajo.contains(QByteArray(QByteArray(90, 'D') + "\r\n")) && !trabajo.contains("COLUMNA"));
+    const QByteArray columna86("\x1b$\xae\x01");
+    const QByteArray total = trabajo.mid(trabajo.lastIndexOf(columna86) + columna86.size());
+    QCOMPARE(total.size(), qsizetype(10 + 2));
+    QVERIFY2(total.startsWith("10000000") && total.endsWith("\r\x0c"), total.constData());
 }
 
 // An invoice confirmed in the window: two jobs on the queue of letter B, each one

@@ -1,5 +1,7 @@
 #include "FlujoEscP.h"
 
+#include "Utiles.h"
+
 #include <algorithm>
 #include <array>
 #include <QRegularExpression>
@@ -13,8 +15,9 @@ constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr char FF = '\x0c';
 
-// One line of 1/6 inch in the print's units, and ESC $ counts 1/60 inch.
+// One line of 1/6 inch and one column at 12 cpi in the print's units; ESC $ counts 1/60 inch.
 constexpr int UnidadesPorLinea = 20;
+constexpr int UnidadesPorColumna = 10;
 constexpr int UnidadesPorPasoHorizontal = 2;
 
 // Latin-1 U+00A0 to U+00FF in code page 850.
@@ -26,6 +29,27 @@ constexpr std::array<unsigned char, 96> Pc850DesdeLatin1 = {
     0x85, 0xA0, 0x83, 0xC6, 0x84, 0x86, 0x91, 0x87, 0x8A, 0x82, 0x88, 0x89, 0x8D, 0xA1, 0x8C, 0x8B,
     0xD0, 0xA4, 0x95, 0xA2, 0x93, 0xE4, 0x94, 0xF6, 0x9B, 0x97, 0xA3, 0x96, 0x81, 0xEC, 0xE7, 0x98,
 };
+
+// Characters outside code page 850 with a plain equivalent in it. The no-break space
+// is 0xFF there, which some printers show as a mark.
+struct Equivalente
+{
+    char16_t caracter;
+    QLatin1StringView texto;
+};
+constexpr std::array<Equivalente, 21> Equivalentes = {{
+    {u'\u00A0', QLatin1StringView(" ")},   {u'\u2007', QLatin1StringView(" ")},
+    {u'\u2009', QLatin1StringView(" ")},   {u'\u202F', QLatin1StringView(" ")},
+    {u'\u2010', QLatin1StringView("-")},   {u'\u2011', QLatin1StringView("-")},
+    {u'\u2012', QLatin1StringView("-")},   {u'\u2013', QLatin1StringView("-")},
+    {u'\u2014', QLatin1StringView("-")},   {u'\u2015', QLatin1StringView("-")},
+    {u'\u2212', QLatin1StringView("-")},   {u'\u2018', QLatin1StringView("'")},
+    {u'\u2019', QLatin1StringView("'")},   {u'\u201A', QLatin1StringView("'")},
+    {u'\u201B', QLatin1StringView("'")},   {u'\u201C', QLatin1StringView("\"")},
+    {u'\u201D', QLatin1StringView("\"")},  {u'\u201E', QLatin1StringView("\"")},
+    {u'\u201F', QLatin1StringView("\"")},  {u'\u2026', QLatin1StringView("...")},
+    {u'\u20AC', QLatin1StringView("EUR")},
+}};
 
 void agregarComando(QByteArray &b, std::initializer_list<int> bytes)
 {
@@ -48,6 +72,20 @@ FlujoEscP::Paso FlujoEscP::pasoDeFuente(const QString &nombre)
     return cpi == 10 ? Paso::Diez : Paso::Doce;
 }
 
+// Condensed 10 cpi is 7/120 inch a character.
+int FlujoEscP::anchoCaracter(Paso paso)
+{
+    switch (paso) {
+    case Paso::Diecisiete:
+        return 7;
+    case Paso::Diez:
+        return 12;
+    case Paso::Doce:
+        break;
+    }
+    return 10;
+}
+
 void FlujoEscP::fuente(const QString &nombre)
 {
     FPaso = pasoDeFuente(nombre);
@@ -60,11 +98,28 @@ void FlujoEscP::texto(int x, int y, const QString &texto)
     FTextos.push_back({std::max(x, 0), std::max(y, 0) / UnidadesPorLinea, FPaso, texto});
 }
 
+QString FlujoEscP::imprimible(const QString &texto)
+{
+    const QString compuesto = texto.normalized(QString::NormalizationForm_C);
+    QString r;
+    r.reserve(compuesto.size());
+    for (const QChar c : compuesto) {
+        const auto e = std::find_if(Equivalentes.begin(), Equivalentes.end(),
+                                    [c](const Equivalente &x) { return x.caracter == c.unicode(); });
+        if (e != Equivalentes.end())
+            r += e->texto;
+        else
+            r += c;
+    }
+    return r;
+}
+
 QByteArray FlujoEscP::codificar(const QString &texto)
 {
+    const QString imprimir = imprimible(texto);
     QByteArray b;
-    b.reserve(texto.size());
-    for (const QChar c : texto) {
+    b.reserve(imprimir.size());
+    for (const QChar c : imprimir) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7F)
             b.append(' ');
@@ -82,6 +137,7 @@ QByteArray FlujoEscP::bytes() const
 {
     QByteArray b;
     agregarComando(b, {ESC, '@'});                     // reset
+    agregarComando(b, {ESC, '6'});                     // codes 128 to 159 are characters
     agregarComando(b, {ESC, '(', 't', 3, 0, 1, 3, 0}); // table 1 = PC850
     agregarComando(b, {ESC, 't', 1});                  // use table 1
     agregarComando(b, {ESC, 'R', 0});                  // USA set: plain ASCII below 0x80
@@ -97,6 +153,11 @@ QByteArray FlujoEscP::bytes() const
     int linea = 0;
     Paso paso = Paso::Doce;
     for (const Texto &t : textos) {
+        // One UTF-16 unit of the printable text is one byte, one column, on the paper.
+        const auto columnas = (ColumnasFormulario * UnidadesPorColumna - t.x) / anchoCaracter(t.paso);
+        const QByteArray texto = codificar(CortarEnCaracteres(imprimible(t.texto), std::max(columnas, 0)));
+        if (texto.isEmpty())
+            continue;
         if (t.linea > linea) {
             b.append(CR);
             b.append(QByteArray(t.linea - linea, LF));
@@ -119,7 +180,7 @@ QByteArray FlujoEscP::bytes() const
         }
         const int posicion = t.x / UnidadesPorPasoHorizontal;
         agregarComando(b, {ESC, '$', posicion & 0xFF, (posicion >> 8) & 0xFF});
-        b.append(codificar(t.texto));
+        b.append(texto);
     }
     b.append(CR);
     b.append(FF);

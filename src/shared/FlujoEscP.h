@@ -13,12 +13,20 @@
 // narrower pitch starts at the same column as one in 12 cpi; lines are fed in order
 // whatever the order the texts were given in, and the page ends with a form feed.
 //
+// A text is cut, between whole characters, where it would pass the form's last
+// column: the carriage would wrap it onto the next line and, the lines being fed
+// relative to each other, every text below would print one line low.
+//
 // Character table: PC850 (Multilingual), assigned to table 1 with ESC ( t and
 // selected with ESC t 1, with the USA international set (ESC R 0). A printer that
 // lacks ESC ( t keeps PC437 in table 1, which has ñ, Ñ, the lower-case accented
 // vowels, É, ü, º, ª, ¿, ¡ and ° at the same codes; only Á, Í, Ó and Ú differ.
-// Characters outside the table print as "?"; control characters print as a blank,
-// so no text can carry a printer command.
+// ESC 6 makes codes 128 to 159 print as characters: many 9-pin printers take them
+// as control codes by default, and in PC850 that is é, É, ü, è, î and ø among them.
+// Texts are composed first (an accent typed apart joins its letter), and the
+// characters the table lacks but that have a plain equivalent print as it (€ as
+// "EUR", typographic quotes and dashes as ' " -, … as ...); the rest print as "?".
+// Control characters print as a blank, so no text can carry a printer command.
 class FlujoEscP
 {
 public:
@@ -32,11 +40,14 @@ public:
     // The whole job: set-up, texts, form feed.
     QByteArray bytes() const;
 
-    // Text as the printer's character table holds it.
+    // Text as the printer's character table holds it, one byte a column.
     static QByteArray codificar(const QString &texto);
 
     // A letter-size form: 11 inches of 6 lines.
     static constexpr int LineasPorHojaCarta = 66;
+    // The form is 8 inches wide: 96 columns at 12 cpi, what an 80-column carriage
+    // prints across at that pitch.
+    static constexpr int ColumnasFormulario = 96;
 
 private:
     enum class Paso
@@ -53,6 +64,8 @@ private:
         QString texto;
     };
     static Paso pasoDeFuente(const QString &nombre);
+    static int anchoCaracter(Paso paso);
+    static QString imprimible(const QString &texto);
 
     int FLineasPorHoja;
     Paso FPaso = Paso::Doce;
