@@ -156,11 +156,16 @@ void TestFlujoEscP::pagina_data()
                        QStringLiteral("Jose\u0301 PAZ")}
         << QByteArray("\r") + QByteArray(10, '\n') + QByteArray("\x1b$\x1e\x00", 4) + QByteArray(86, 'x') +
                QByteArray("Jos\x82");
-    // 10.000.000,00 at column 86 would end at column 97.
+    // 10.000.000,00 at column 86 would end at column 97: an amount is not cut, it ends
+    // at the edge from column 85.
     QTest::newRow("importe hasta la ultima columna")
         << QStringList{QStringLiteral("860,0,Draft 12cpi,10000000,00")}
-        << QByteArray("\x1b$\xae\x01"
-                      "10000000,0");
+        << QByteArray("\x1b$\xa9\x01"
+                      "10000000,00");
+    QTest::newRow("importe alineado con espacios")
+        << QStringList{QStringLiteral("840,0,Draft 12cpi,  10000000,00")}
+        << QByteArray("\x1b$\xa9\x01"
+                      "10000000,00");
     // Condensed letters are 7/120 inch: from column 9, 124 of them fit where 12 cpi holds 87.
     QTest::newRow("17 cpi hasta la ultima columna")
         << QStringList{QStringLiteral("90,0,Draft 17cpi,") + QString(130, QLatin1Char('c'))}

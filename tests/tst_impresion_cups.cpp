@@ -122,7 +122,8 @@ void TestImpresionCups::textoByteABytePorCopia()
 }
 
 // A 100-letter address from column 6 and a total of ten million at column 86 end at
-// the form's last column, where an 80-column carriage would wrap them onto the next line.
+// the form's last column, where an 80-column carriage would wrap them onto the next
+// line: the address cut, the total whole from column 85.
 void TestImpresionCups::textoCortadoEnElBorde()
 {
     QVERIFY(asignar(m_prueba->db.folder(), Matriz, Grafica));
@@ -136,10 +137,9 @@ void TestImpresionCups::textoCortadoEnElBorde()
     QVERIFY(trabajo.startsWith("\x1b@\x1b"
                                "6"));
     QVERIFY(trabajo.contains(QByteArray(QByteArray(90, 'D') + "\r\n")) && !trabajo.contains("COLUMNA"));
-    const QByteArray columna86("\x1b$\xae\x01");
-    const QByteArray total = trabajo.mid(trabajo.lastIndexOf(columna86) + columna86.size());
-    QCOMPARE(total.size(), qsizetype(10 + 2));
-    QVERIFY2(total.startsWith("10000000") && total.endsWith("\r\x0c"), total.constData());
+    const QByteArray columna85("\x1b$\xa9\x01");
+    const QByteArray total = trabajo.mid(trabajo.lastIndexOf(columna85) + columna85.size());
+    QCOMPARE(total, QByteArray("10000000,00\r\x0c"));
 }
 
 // An invoice confirmed in the window: two jobs on the queue of letter B, each one

@@ -8,6 +8,20 @@
 
 namespace {
 
+// Digits with their separators and sign, and the spaces that align them.
+bool EsImporte(const QString &texto)
+{
+    bool cifra = false;
+    for (const QChar c : texto) {
+        if (c.isDigit())
+            cifra = true;
+        else if (c != QLatin1Char(' ') && c != QLatin1Char(',') && c != QLatin1Char('.') &&
+                 c != QLatin1Char('-'))
+            return false;
+    }
+    return cifra;
+}
+
 constexpr char ESC = '\x1b';
 constexpr char SI = '\x0f';  // condensed on
 constexpr char DC2 = '\x12'; // condensed off
@@ -154,8 +168,21 @@ QByteArray FlujoEscP::bytes() const
     Paso paso = Paso::Doce;
     for (const Texto &t : textos) {
         // One UTF-16 unit of the printable text is one byte, one column, on the paper.
-        const auto columnas = (ColumnasFormulario * UnidadesPorColumna - t.x) / anchoCaracter(t.paso);
-        const QByteArray texto = codificar(CortarEnCaracteres(imprimible(t.texto), std::max(columnas, 0)));
+        const int borde = ColumnasFormulario * UnidadesPorColumna;
+        const int ancho = anchoCaracter(t.paso);
+        QString impreso = imprimible(t.texto);
+        int x = t.x;
+        // An amount is never cut, which would print another amount: one that would pass
+        // the edge ends at it instead, over the free columns to its left.
+        if (EsImporte(impreso) && x + impreso.size() * ancho > borde) {
+            while (impreso.startsWith(QLatin1Char(' '))) {
+                impreso.remove(0, 1);
+                x += ancho;
+            }
+            x = std::max(0, std::min(x, borde - static_cast<int>(impreso.size()) * ancho));
+        }
+        const auto columnas = (borde - x) / ancho;
+        const QByteArray texto = codificar(CortarEnCaracteres(impreso, std::max(columnas, 0)));
         if (texto.isEmpty())
             continue;
         if (t.linea > linea) {
@@ -178,7 +205,7 @@ QByteArray FlujoEscP::bytes() const
             }
             paso = t.paso;
         }
-        const int posicion = t.x / UnidadesPorPasoHorizontal;
+        const int posicion = x / UnidadesPorPasoHorizontal;
         agregarComando(b, {ESC, '$', posicion & 0xFF, (posicion >> 8) & 0xFF});
         b.append(texto);
     }
