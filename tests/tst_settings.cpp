@@ -126,29 +126,38 @@ void TestSettings::iniUnwritable()
                  "No se puede escribir el archivo /nonexistent-folder/Impresoras.ini: la carpeta no existe"));
 }
 
-// Credentials only their owner may read and change are used; any other mode is refused.
+// Credentials only their owner may read and change are used, or their owner and the
+// operators' group may read; any other mode is refused.
 void TestSettings::credentials_data()
 {
     QTest::addColumn<int>("modo");
+    QTest::addColumn<bool>("deOperadores");
     QTest::addColumn<bool>("usadas");
-    QTest::newRow("600") << 0600 << true;
-    QTest::newRow("400") << 0400 << true;
-    QTest::newRow("644 legible por otros") << 0644 << false;
-    QTest::newRow("640 legible por el grupo") << 0640 << false;
-    QTest::newRow("620 modificable por el grupo") << 0620 << false;
-    QTest::newRow("602 modificable por otros") << 0602 << false;
+    QTest::newRow("600") << 0600 << false << true;
+    QTest::newRow("400") << 0400 << false << true;
+    QTest::newRow("644 legible por otros") << 0644 << false << false;
+    QTest::newRow("640 legible por otro grupo") << 0640 << false << false;
+    QTest::newRow("640 legible por los operadores") << 0640 << true << true;
+    QTest::newRow("660 modificable por los operadores") << 0660 << true << false;
+    QTest::newRow("644 de los operadores, legible por otros") << 0644 << true << false;
+    QTest::newRow("620 modificable por el grupo") << 0620 << false << false;
+    QTest::newRow("602 modificable por otros") << 0602 << false << false;
 }
 
 void TestSettings::credentials()
 {
     QFETCH(int, modo);
+    QFETCH(bool, deOperadores);
     QFETCH(bool, usadas);
     QTemporaryDir dir;
     const QString path = dir.filePath(Credentials::fileName());
     QCOMPARE(Credentials::load(dir.path()).user, QStringLiteral("SYSDBA"));
     write(path, "[Base]\r\nUsuario=cajero\r\nClave=s3creta\r\n");
     QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(modo)) == 0);
-    const Credentials leidas = Credentials::load(dir.path());
+    // The file's own group stands for the operators' one, which this machine may lack.
+    const QString grupo = QFileInfo(path).group();
+    const Credentials leidas =
+        Credentials::load(dir.path(), deOperadores ? grupo : grupo + QStringLiteral("-otro"));
     QCOMPARE(leidas.user, usadas ? QStringLiteral("cajero") : QStringLiteral("SYSDBA"));
     QCOMPARE(leidas.password, usadas ? QStringLiteral("s3creta") : QString());
     QCOMPARE(leidas.warning.isEmpty(), usadas);

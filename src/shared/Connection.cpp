@@ -74,7 +74,10 @@ QString Connection::attachFailure(const DbError &failure)
     else if (says("No such file or directory"))
         reason = QStringLiteral("No se encontro el archivo de la base de datos.");
     else if (says("Permission denied") || says("operating system directive"))
-        reason = QStringLiteral("No hay permiso para abrir la base de datos.");
+        reason =
+            QStringLiteral("No hay permiso para abrir la base de datos o su carpeta de bloqueo: el usuario "
+                           "debe pertenecer al grupo facturacion (usermod -a -G facturacion USUARIO) y "
+                           "volver a iniciar la sesion.");
     else if (failure.isDiskFull())
         reason = QStringLiteral("No queda espacio en el disco de la base de datos.");
     else

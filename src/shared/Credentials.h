@@ -5,7 +5,8 @@
 // Database user name and password of the installation, kept in a settings file of
 // their own ("Credenciales.ini", section "Base", keys "Usuario" and "Clave") next to
 // Inicial.Ini. Like other database password files, it is ignored when anyone but its
-// owner may read it.
+// owner may read it, or the operators' group (every operator of a station reads it),
+// and when anyone but its owner may change it.
 struct Credentials
 {
     QString user = QStringLiteral("SYSDBA");
@@ -14,5 +15,9 @@ struct Credentials
     QString warning;
 
     static QString fileName() { return QStringLiteral("Credenciales.ini"); }
+    // The group of the station's operators, which the package creates.
+    static inline const QString GrupoOperadores = QStringLiteral("facturacion");
     static Credentials load(const QString &folder);
+    // The same with the operators' group named.
+    static Credentials load(const QString &folder, const QString &grupoOperadores);
 };
