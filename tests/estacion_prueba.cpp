@@ -9,7 +9,7 @@
 // confirms the same voucher again; when the connection went while committing and the
 // program could not tell yet whether it was stored, the operator confirms again too,
 // and the program looks first. Each voucher carries a mark of its own in its
-// observations, for the checks afterwards. Each voucher stored is written to the
+// observations, so that the checks' log tells which station stored it. Each voucher stored is written to the
 // standard output as "GRABADO <key> <number>" or "REEMITIDO <old key> <new key>
 // <number>" at once, then one line of figures.
 //
@@ -129,8 +129,7 @@ public:
 
     void Reemitir()
     {
-        const std::pair<qint64, QString> elegida = Elegir();
-        const qint64 vieja = elegida.first;
+        const qint64 vieja = Elegir();
         if (vieja == 0) {
             ++m_cifras.fallas;
             QTextStream(stderr) << "no hay facturas para reemitir\n";
@@ -196,11 +195,11 @@ private:
         return std::nullopt;
     }
 
-    // One of the three newest invoices in force that stations stored: its key and mark.
-    std::pair<qint64, QString> Elegir()
+    // The key of one of the three newest invoices in force that stations stored; 0 when none.
+    qint64 Elegir()
     {
         Dataset ultimas(m_datos.Base,
-                        {QStringLiteral("select IDCUENTASMOVIMIENTOS, OBSERVACIONES from CUENTASMOVIMIENTOS"),
+                        {QStringLiteral("select IDCUENTASMOVIMIENTOS from CUENTASMOVIMIENTOS"),
                          QStringLiteral("where CODIGO = 0 and CANCELADA = 0 and IDCUENTASMOVIMIENTOS >= 100"),
                          QStringLiteral("order by IDCUENTASMOVIMIENTOS desc rows 3")});
         for (int intento = 0; intento < 100; ++intento) {
@@ -208,15 +207,14 @@ private:
                 ultimas.open();
                 if (ultimas.count() > 0) {
                     ultimas.setPosition(QRandomGenerator::global()->bounded(ultimas.count()));
-                    return {ultimas.field(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong(),
-                            ultimas.field(QStringLiteral("OBSERVACIONES")).toString()};
+                    return ultimas.field(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong();
                 }
             } catch (const DbError &error) {
                 Fallo(error.message());
             }
             QThread::msleep(100);
         }
-        return {0, QString()};
+        return 0;
     }
 
     // Runs the operation until it is done, refused for good or failed; bounded.

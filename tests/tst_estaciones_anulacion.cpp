@@ -39,6 +39,9 @@ private slots:
 
 private:
     QString carpeta() const { return m_servidor->carpeta(); }
+    // The invoice of that number picked in the list, which has the focus, by arrows
+    // and Enter: the focus is left on "Confirma".
+    static void elegirEnLaLista(TfFacturacion *ventana, const QString &numero);
 
     std::unique_ptr<ServidorDePrueba> m_servidor;
 };
@@ -55,6 +58,22 @@ void TestEstacionesAnulacion::initTestCase()
 void TestEstacionesAnulacion::cleanupTestCase()
 {
     m_servidor.reset();
+}
+
+void TestEstacionesAnulacion::elegirEnLaLista(TfFacturacion *ventana, const QString &numero)
+{
+    const Dataset &facturas = mFacturacion->qFacturacion;
+    const auto tecla = [](Qt::Key key, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modificadores);
+    };
+    QCOMPARE(QApplication::focusWidget(), ventana->DBGrid1);
+    tecla(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 20 && facturas.field(QStringLiteral("NUMERO")).toString() != numero; ++i)
+        tecla(Qt::Key_Down);
+    QCOMPARE(facturas.field(QStringLiteral("NUMERO")).toString(), numero);
+    tecla(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), ventana->bClose1);
+    QCOMPARE(ventana->anulaNro->text(), numero);
 }
 
 void TestEstacionesAnulacion::anulacionTrasReinicio()
@@ -76,21 +95,13 @@ void TestEstacionesAnulacion::anulacionTrasReinicio()
 
     // "Filtro" reads the list again, "Anulacion" is the operation, and the invoice
     // is chosen in the list with the arrows: the focus is left on "Confirma".
-    const Dataset &facturas = mFacturacion->qFacturacion;
     const auto elegir = [&] {
         ventana->FlatButton3->setFocus();
         enter(); // "Filtro"
         QCOMPARE(foco(), ventana->rb1);
         QVERIFY(ventana->rb1->isChecked());
         enter();
-        QCOMPARE(foco(), ventana->DBGrid1);
-        tecla(Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < 20 && facturas.field(QStringLiteral("NUMERO")).toString() != numero; ++i)
-            tecla(Qt::Key_Down);
-        QCOMPARE(facturas.field(QStringLiteral("NUMERO")).toString(), numero);
-        enter();
-        QCOMPARE(foco(), ventana->bClose1);
-        QCOMPARE(ventana->anulaNro->text(), numero);
+        elegirEnLaLista(ventana, numero);
     };
     QCOMPARE(foco(), ventana->eRazonSocial);
     for (int i = 0; i < 5; ++i) // customer, branch, number, from, to
@@ -130,6 +141,7 @@ void TestEstacionesAnulacion::anulacionTrasReinicio()
     QVERIFY2(mensajes.texts().isEmpty(), qPrintable(mensajes.texts().join(QLatin1Char('|'))));
     QCOMPARE(m_servidor->escalar(cancelada).toInt(), 11);
     QVERIFY(ventana->anulaNro->text().isEmpty());
+    const Dataset &facturas = mFacturacion->qFacturacion;
     const int columna = facturas.columnIndex(QStringLiteral("NUMERO"));
     QVERIFY(facturas.count() > 0);
     for (int fila = 0; fila < facturas.count(); ++fila)
@@ -166,16 +178,7 @@ void TestEstacionesAnulacion::commitSinRespuesta()
                     .arg(numero))
             .toInt();
     };
-    const Dataset &facturas = mFacturacion->qFacturacion;
-    const auto elegir = [&](const QString &numero) {
-        QCOMPARE(foco(), ventana->DBGrid1);
-        tecla(Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < 20 && facturas.field(QStringLiteral("NUMERO")).toString() != numero; ++i)
-            tecla(Qt::Key_Down);
-        QCOMPARE(facturas.field(QStringLiteral("NUMERO")).toString(), numero);
-        enter();
-        QCOMPARE(foco(), ventana->bClose1);
-    };
+    const auto elegir = [ventana](const QString &numero) { elegirEnLaLista(ventana, numero); };
     MessageBoxWatcher mensajes;
     QStringList impresos;
     QTimer respondeImpresion;

@@ -352,9 +352,7 @@ void TfFacturacion::LineasFacKeyPress(QChar &key)
             // A second separator is a thousands separator ("1.234,56"): dropping it would
             // leave another amount than the one meant.
             if (key.unicode() == TeclaRechazada && (tecla == QLatin1Char(',') || tecla == QLatin1Char('.')))
-                Mensaje(
-                    QStringLiteral("El numero lleva un solo separador decimal y se escribe sin separador de "
-                                   "miles (por ejemplo 1234,56)."));
+                Mensaje(RechazoSegundoSeparador());
             // The line discount is a percentage of two decimals at most, as the cell shows it.
             if (col == Descuento)
                 key = FiltroDosDecimales(key, LineasFac->EditorMode() ? CeldaActual() : QString());

@@ -103,6 +103,14 @@ QChar FiltroDecimal(QChar tecla, const QString &textoActual)
     return filtrada;
 }
 
+QString RechazoSegundoSeparador()
+{
+    return QStringLiteral("El numero lleva un solo separador decimal y se escribe sin separador de miles "
+                          "(por ejemplo 1234%1"
+                          "56).")
+        .arg(Plataforma::separadorDecimal());
+}
+
 bool MasDeDosDecimales(const QString &texto)
 {
     const qsizetype separador = texto.indexOf(Plataforma::separadorDecimal());

@@ -29,6 +29,9 @@ QChar FiltroDecimal(QChar tecla, const QString &textoActual);
 QChar FiltroDosDecimales(QChar tecla, const QString &textoActual);
 // The text carries more than two digits after its decimal separator.
 bool MasDeDosDecimales(const QString &texto);
+// What the operator reads when a second decimal separator is typed: the first one
+// separated thousands ("1.234,56"), which a number here is written without.
+QString RechazoSegundoSeparador();
 
 QString NumeroDerecha(const QString &texto, int ancho);
 QString TextoDerecha(const QString &texto, int ancho);

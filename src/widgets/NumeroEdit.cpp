@@ -108,9 +108,7 @@ std::optional<QString> NumeroEdit::rechazoTecla(QChar caracter) const
     if (separador) {
         if (textoConTecleado(regional).count(regional) <= 1)
             return std::nullopt;
-        return QStringLiteral("El numero lleva un solo separador decimal y se escribe sin separador de miles "
-                              "(por ejemplo %1).")
-            .arg(ejemplo);
+        return RechazoSegundoSeparador();
     }
     // No third decimal: the field shows two, and its value is what it shows. After a
     // separator typed with the other key ("1.234") the operator meant thousands, and is told.
