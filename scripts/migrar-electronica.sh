@@ -40,4 +40,4 @@ salida=$(ejecutar -i "$here/../db/electronica.sql") || {
     echo "$prog: no se pudieron crear las tablas de la factura electronica" >&2
     exit 1
 }
-echo "Tablas de la factura electronica creadas. Para activarla, siga docs/electronica.md."
+echo "Tablas de la factura electronica creadas. Para activarla, siga el README (factura electronica)."

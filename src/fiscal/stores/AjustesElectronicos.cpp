@@ -82,7 +82,7 @@ LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &ca
                                            "tablas de la factura electronica: "
                                            "se emiten comprobantes preimpresos. Actualice la base con "
                                            "scripts/migrar-electronica.sh como "
-                                           "indica docs/electronica.md.")
+                                           "indica el README (factura electronica).")
                                 .arg(Archivo);
         return lectura;
     }
