@@ -429,6 +429,31 @@ void TestFiscalReglas::pedidosSegunEsquema_data()
     const SoapRequest condiciones = MensajeWsfe::CondicionesIvaReceptor(t, cuit, QStringLiteral("A"));
     QTest::newRow("FEParamGetCondicionIvaReceptor")
         << condiciones.envelope << condiciones.action << QByteArrayList{"<ar:ClaseCmp>A</ar:ClaseCmp>"};
+
+    const SoapRequest caea = MensajeWsfe::CaeaSolicitar(t, cuit, 202701, 1);
+    QTest::newRow("FECAEASolicitar") << caea.envelope << caea.action
+                                     << QByteArrayList{
+                                            "<ar:Periodo>202701</ar:Periodo><ar:Orden>1</ar:Orden>"};
+    const SoapRequest consultaCaea = MensajeWsfe::CaeaConsultar(t, cuit, 202612, 2);
+    QTest::newRow("FECAEAConsultar") << consultaCaea.envelope << consultaCaea.action
+                                     << QByteArrayList{
+                                            "<ar:Periodo>202612</ar:Periodo><ar:Orden>2</ar:Orden>"};
+    // The report's detail is the authorization's, with the code and the time of issue after it.
+    SolicitudComprobante informada = FacturaA();
+    informada.cbtesAsoc = {{TipoComprobanteFiscal::FacturaA, 3, 17, 0, QString()}};
+    const SoapRequest informe = MensajeWsfe::CaeaInformar(
+        t, cuit, informada, QStringLiteral("31234567890123"), QStringLiteral("20261218123000"));
+    QTest::newRow("FECAEARegInformativo")
+        << informe.envelope << informe.action
+        << QByteArrayList{
+               "<ar:FeCAEARegInfReq><ar:FeCabReq><ar:CantReg>1</ar:CantReg><ar:PtoVta>3</ar:PtoVta>",
+               "</ar:Iva><ar:CAEA>31234567890123</ar:CAEA><ar:CbteFchHsGen>20261218123000</"
+               "ar:CbteFchHsGen></ar:FECAEADetRequest>"};
+    const SoapRequest sinMovimiento =
+        MensajeWsfe::CaeaSinMovimiento(t, cuit, 7, QStringLiteral("31234567890123"));
+    QTest::newRow("FECAEASinMovimientoInformar")
+        << sinMovimiento.envelope << sinMovimiento.action
+        << QByteArrayList{"<ar:PtoVta>7</ar:PtoVta><ar:CAEA>31234567890123</ar:CAEA>"};
 }
 
 void TestFiscalReglas::pedidosSegunEsquema()

@@ -6,6 +6,7 @@
 #include "ClienteWsfe.h"
 #include "CondicionIvaReceptor.h"
 #include "DocumentoReceptor.h"
+#include "LectorWsfe.h"
 #include "TestEnvironment.h"
 #include "TipoComprobanteFiscal.h"
 
@@ -47,6 +48,7 @@ private slots:
     void fallasDelIngreso_data();
     void fallasDelIngreso();
     void sinLaAutoridadDePruebaNoConecta();
+    void caeaPedidoInformeYSinMovimiento();
 
 private:
     ConfiguracionArca Configuracion() const;
@@ -228,4 +230,73 @@ void TestFiscalServicio::sinLaAutoridadDePruebaNoConecta()
 }
 
 FACTURACION_CORE_TEST_MAIN(TestFiscalServicio)
+void TestFiscalServicio::caeaPedidoInformeYSinMovimiento()
+{
+    // A fortnight of its own (the second of March 2027), the stand-in's clock moved
+    // through it: asked for in the 5 days before, used, reported, then closed.
+    ClienteWsfe wsfe(Configuracion(), Ingresar());
+    const auto reloj = [&](int mes, int dia) {
+        QVERIFY(m_arca.fijarReloj(QDateTime(QDate(2027, mes, dia), QTime(10, 0))));
+    };
+    const auto codigos = [](const QList<MensajeServicio> &m) {
+        QList<int> c;
+        for (const MensajeServicio &x : m)
+            c << x.code;
+        return c;
+    };
+    reloj(3, 5);
+    const CaeaOtorgado temprano = wsfe.SolicitarCaea(202703, 2);
+    QVERIFY(!temprano.otorgado());
+    QVERIFY(!temprano.errores.isEmpty());
+    reloj(3, 11);
+    const CaeaOtorgado caea = wsfe.SolicitarCaea(202703, 2);
+    QVERIFY2(caea.otorgado(), qPrintable(LectorWsfe::Texto(caea.errores)));
+    QCOMPARE(caea.caea.size(), 14);
+    QCOMPARE(caea.fchVigDesde, QStringLiteral("20270316"));
+    QCOMPARE(caea.fchVigHasta, QStringLiteral("20270331"));
+    QCOMPARE(caea.fchTopeInf, QStringLiteral("20270408"));
+    // Asked for again, it is refused; looked up, it is the same code.
+    const CaeaOtorgado otraVez = wsfe.SolicitarCaea(202703, 2);
+    QVERIFY(!otraVez.otorgado());
+    QVERIFY(!otraVez.errores.isEmpty());
+    QCOMPARE(wsfe.ConsultarCaea(202703, 2).caea, caea.caea);
+    QVERIFY(!wsfe.ConsultarCaea(202704, 1).otorgado());
+
+    const int ptoVta = 11;
+    const auto informe = [&](qint64 numero, const QString &fecha) {
+        SolicitudComprobante s = Factura(ptoVta, numero);
+        s.cbteFch = fecha;
+        return wsfe.InformarCaea(s, caea.caea, fecha + QStringLiteral("120000"));
+    };
+    using Estado = ResultadoInformeCaea::Estado;
+    reloj(3, 20);
+    QCOMPARE(informe(1, QStringLiteral("20270320")).estado, Estado::Informado);
+    const ResultadoInformeCaea dosVeces = informe(1, QStringLiteral("20270320"));
+    QCOMPARE(dosVeces.estado, Estado::Rechazado);
+    QCOMPARE(codigos(dosVeces.respuesta.errores), QList<int>{10016});
+    const ComprobanteConsultado consultado = wsfe.Consultar(ptoVta, TipoComprobanteFiscal::FacturaA, 1);
+    QCOMPARE(consultado.emisionTipo, QStringLiteral("CAEA"));
+    QCOMPARE(consultado.codAutorizacion, caea.caea);
+    QCOMPARE(informe(2, QStringLiteral("20270315")).estado, Estado::Rechazado);
+    QVERIFY(m_arca.armar(QStringLiteral("rechazo_informe")));
+    const ResultadoInformeCaea rechazado = informe(2, QStringLiteral("20270320"));
+    QCOMPARE(rechazado.estado, Estado::Rechazado);
+    QVERIFY(!rechazado.respuesta.observaciones.isEmpty());
+    QVERIFY(m_arca.armar(QStringLiteral("respuesta_perdida"), 0, QStringLiteral("FECAEARegInformativo")));
+    QCOMPARE(informe(2, QStringLiteral("20270321")).estado, Estado::Incierto);
+    QCOMPARE(wsfe.UltimoAutorizado(ptoVta, TipoComprobanteFiscal::FacturaA), 2);
+
+    // Without movement: only after the fortnight, once, and not where vouchers were reported.
+    QCOMPARE(wsfe.InformarSinMovimiento(12, caea.caea).resultado, QStringLiteral("R"));
+    reloj(4, 2);
+    QVERIFY(wsfe.InformarSinMovimiento(12, caea.caea).aceptado());
+    QVERIFY(!wsfe.InformarSinMovimiento(12, caea.caea).aceptado());
+    QVERIFY(!wsfe.InformarSinMovimiento(ptoVta, caea.caea).aceptado());
+    // Past the deadline nothing more is taken under it.
+    reloj(4, 9);
+    QCOMPARE(informe(3, QStringLiteral("20270322")).estado, Estado::Rechazado);
+    QVERIFY(!wsfe.InformarSinMovimiento(13, caea.caea).aceptado());
+    QVERIFY(m_arca.fijarReloj({}));
+}
+
 #include "tst_fiscal_servicio.moc"

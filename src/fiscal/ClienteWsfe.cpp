@@ -5,6 +5,37 @@
 #include "MensajeWsfe.h"
 #include "PasoFiscal.h"
 
+namespace {
+
+// Sends a request the service may act upon although its answer is lost: `resultado`
+// gets the answer read, or the failure and whether the request may have taken effect.
+// True when an answer was read.
+template <typename Resultado, typename Lectura>
+bool EnviarConEfecto(SoapTransport &transport, const SoapRequest &request, const QString &paso,
+                     Resultado &resultado, Lectura leer)
+{
+    using Estado = typename Resultado::Estado;
+    const TransportResult r = transport.post(request.action, request.envelope);
+    resultado.respuestaXml = r.body;
+    if (r.outcome != TransportResult::Outcome::Answered) {
+        resultado.error = FallaTransporte::De(r, paso, transport.settings());
+        resultado.estado = resultado.error->incierto() ? Estado::Incierto : Estado::NoEnviado;
+        return false;
+    }
+    try {
+        resultado.respuesta = leer(r.body);
+    } catch (const ErrorFiscal &e) {
+        // Whatever came instead of the answer, the service may have acted on the request.
+        resultado.error = ErrorFiscal(ErrorFiscal::Tipo::RespuestaIlegible, paso, e.motivo(), e.codigo(),
+                                      e.textoServicio());
+        resultado.estado = Estado::Incierto;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ClienteWsfe::ClienteWsfe(const ConfiguracionArca &configuracion, TicketAcceso ticket)
     : m_cuit(configuracion.cuit), m_ticket(std::move(ticket)), m_transport(ServiciosArca::Wsfe(configuracion))
 {}
@@ -39,23 +70,9 @@ ResultadoAutorizacion ClienteWsfe::SolicitarCae(const SolicitudComprobante &soli
     using Estado = ResultadoAutorizacion::Estado;
     const QString &paso = PasoFiscal::Autorizacion;
     ResultadoAutorizacion resultado;
-    const SoapRequest request = MensajeWsfe::SolicitarCae(m_ticket, m_cuit, solicitud);
-    const TransportResult r = m_transport.post(request.action, request.envelope);
-    resultado.respuestaXml = r.body;
-    if (r.outcome != TransportResult::Outcome::Answered) {
-        resultado.error = FallaTransporte::De(r, paso, m_transport.settings());
-        resultado.estado = resultado.error->incierto() ? Estado::Incierto : Estado::NoEnviado;
+    if (!EnviarConEfecto(m_transport, MensajeWsfe::SolicitarCae(m_ticket, m_cuit, solicitud), paso, resultado,
+                         &LectorWsfe::SolicitarCae))
         return resultado;
-    }
-    try {
-        resultado.respuesta = LectorWsfe::SolicitarCae(r.body);
-    } catch (const ErrorFiscal &e) {
-        // Whatever came instead of the answer, the service may have authorized it.
-        resultado.error = ErrorFiscal(ErrorFiscal::Tipo::RespuestaIlegible, paso, e.motivo(), e.codigo(),
-                                      e.textoServicio());
-        resultado.estado = Estado::Incierto;
-        return resultado;
-    }
     const RespuestaCae &c = resultado.respuesta;
     if (c.autorizado()) {
         resultado.estado = Estado::Autorizado;
@@ -92,4 +109,46 @@ QList<CondicionIva> ClienteWsfe::CondicionesIvaReceptor(const QString &claseCmp)
 {
     return LectorWsfe::CondicionesIvaReceptor(
         Enviar(MensajeWsfe::CondicionesIvaReceptor(m_ticket, m_cuit, claseCmp), PasoFiscal::CondicionesIva));
+}
+
+CaeaOtorgado ClienteWsfe::SolicitarCaea(int periodo, int orden)
+{
+    return LectorWsfe::Caea(
+        Enviar(MensajeWsfe::CaeaSolicitar(m_ticket, m_cuit, periodo, orden), PasoFiscal::SolicitudCaea),
+        false);
+}
+
+CaeaOtorgado ClienteWsfe::ConsultarCaea(int periodo, int orden)
+{
+    return LectorWsfe::Caea(
+        Enviar(MensajeWsfe::CaeaConsultar(m_ticket, m_cuit, periodo, orden), PasoFiscal::ConsultaCaea), true);
+}
+
+ResultadoInformeCaea ClienteWsfe::InformarCaea(const SolicitudComprobante &solicitud, const QString &caea,
+                                               const QString &fchHsGen)
+{
+    using Estado = ResultadoInformeCaea::Estado;
+    const QString &paso = PasoFiscal::InformeCaea;
+    ResultadoInformeCaea resultado;
+    if (!EnviarConEfecto(m_transport, MensajeWsfe::CaeaInformar(m_ticket, m_cuit, solicitud, caea, fchHsGen),
+                         paso, resultado, &LectorWsfe::InformeCaea))
+        return resultado;
+    const RespuestaInforme &i = resultado.respuesta;
+    if (i.aceptado() && i.errores.isEmpty()) {
+        resultado.estado = Estado::Informado;
+        return resultado;
+    }
+    QList<MensajeServicio> motivos = i.errores;
+    motivos += i.observaciones;
+    resultado.estado = Estado::Rechazado;
+    resultado.error = ErrorFiscal(
+        ErrorFiscal::Tipo::Rechazo, paso, QStringLiteral("ARCA no acepto el informe del comprobante"),
+        motivos.isEmpty() ? QString() : QString::number(motivos.first().code), LectorWsfe::Texto(motivos));
+    return resultado;
+}
+
+RespuestaSinMovimiento ClienteWsfe::InformarSinMovimiento(int ptoVta, const QString &caea)
+{
+    return LectorWsfe::SinMovimiento(Enviar(MensajeWsfe::CaeaSinMovimiento(m_ticket, m_cuit, ptoVta, caea),
+                                            PasoFiscal::SinMovimientoCaea));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "RespuestasCaea.h"
 #include "RespuestasWsfe.h"
 #include "ResultadoAutorizacion.h"
+#include "ResultadoInformeCaea.h"
 #include "ServiciosArca.h"
 #include "SoapEnvelope.h"
 #include "SoapTransport.h"
@@ -24,6 +26,16 @@ public:
     // holds none. Other errors of the service are thrown as Rechazo.
     ComprobanteConsultado Consultar(int ptoVta, int cbteTipo, qint64 cbteNro);
     QList<CondicionIva> CondicionesIvaReceptor(const QString &claseCmp = QString());
+
+    // The advance code (CAEA) of a fortnight: asked for, or looked up once given. The
+    // service's refusals travel in the value (no code, its errors).
+    CaeaOtorgado SolicitarCaea(int periodo, int orden);
+    CaeaOtorgado ConsultarCaea(int periodo, int orden);
+    // Reports a voucher issued under `caea`. Never throws: a lost answer is Incierto.
+    ResultadoInformeCaea InformarCaea(const SolicitudComprobante &solicitud, const QString &caea,
+                                      const QString &fchHsGen);
+    // A point of sale that issued nothing under `caea`. Refusals travel in the value.
+    RespuestaSinMovimiento InformarSinMovimiento(int ptoVta, const QString &caea);
 
 private:
     // The answer's body; throws for any other outcome.

@@ -230,3 +230,67 @@ QList<CondicionIva> LectorWsfe::CondicionesIvaReceptor(const QByteArray &answer)
                     return condiciones;
                 });
 }
+
+CaeaOtorgado LectorWsfe::Caea(const QByteArray &answer, bool consulta)
+{
+    const QString &paso = consulta ? PasoFiscal::ConsultaCaea : PasoFiscal::SolicitudCaea;
+    const QString operacion =
+        consulta ? QStringLiteral("FECAEAConsultar") : QStringLiteral("FECAEASolicitar");
+    return Leer(answer, paso, operacion, [](const Node &r) {
+        CaeaOtorgado c;
+        c.errores = Mensajes(r, u"Errors", u"Err");
+        c.eventos = Mensajes(r, u"Events", u"Evt");
+        const Node *g = r.child(u"ResultGet");
+        if (!g) {
+            if (c.errores.isEmpty())
+                throw Ilegible{QStringLiteral("la respuesta no trae el CAEA ni errores")};
+            return c;
+        }
+        c.caea = g->textAt(u"CAEA").trimmed();
+        c.periodo = Int(*g, u"Periodo");
+        c.orden = Int(*g, u"Orden");
+        c.fchVigDesde = g->textAt(u"FchVigDesde");
+        c.fchVigHasta = g->textAt(u"FchVigHasta");
+        c.fchTopeInf = g->textAt(u"FchTopeInf");
+        c.fchProceso = g->textAt(u"FchProceso");
+        c.observaciones = Mensajes(*g, u"Observaciones", u"Obs");
+        if (c.otorgado() && (c.fchVigDesde.isEmpty() || c.fchVigHasta.isEmpty() || c.fchTopeInf.isEmpty()))
+            throw Ilegible{QStringLiteral("el CAEA llego sin su vigencia o sin su fecha tope de informe")};
+        return c;
+    });
+}
+
+RespuestaInforme LectorWsfe::InformeCaea(const QByteArray &answer)
+{
+    return Leer(answer, PasoFiscal::InformeCaea, QStringLiteral("FECAEARegInformativo"), [](const Node &r) {
+        RespuestaInforme i;
+        i.errores = Mensajes(r, u"Errors", u"Err");
+        i.eventos = Mensajes(r, u"Events", u"Evt");
+        if (const Node *det = r.at(u"FeDetResp/FECAEADetResponse")) {
+            i.cbteDesde = Entero(*det, u"CbteDesde");
+            i.resultado = det->textAt(u"Resultado");
+            i.observaciones = Mensajes(*det, u"Observaciones", u"Obs");
+            i.caea = det->textAt(u"CAEA");
+        }
+        if (i.resultado.isEmpty() && i.errores.isEmpty())
+            throw Ilegible{QStringLiteral("la respuesta no trae el resultado del informe")};
+        return i;
+    });
+}
+
+RespuestaSinMovimiento LectorWsfe::SinMovimiento(const QByteArray &answer)
+{
+    return Leer(answer, PasoFiscal::SinMovimientoCaea, QStringLiteral("FECAEASinMovimientoInformar"),
+                [](const Node &r) {
+                    RespuestaSinMovimiento m;
+                    m.errores = Mensajes(r, u"Errors", u"Err");
+                    m.eventos = Mensajes(r, u"Events", u"Evt");
+                    m.caea = r.textAt(u"CAEA");
+                    m.ptoVta = Int(r, u"PtoVta");
+                    m.fchProceso = r.textAt(u"FchProceso");
+                    m.resultado = r.textAt(u"Resultado");
+                    if (m.resultado.isEmpty() && m.errores.isEmpty())
+                        throw Ilegible{QStringLiteral("la respuesta no trae el resultado del informe")};
+                    return m;
+                });
+}

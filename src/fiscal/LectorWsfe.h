@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RespuestasCaea.h"
 #include "RespuestasWsfe.h"
 
 #include <QByteArray>
@@ -18,6 +19,10 @@ public:
     static ComprobanteConsultado Consultar(const QByteArray &answer);
     // The service's errors are thrown as Rechazo: without the list nothing follows.
     static QList<CondicionIva> CondicionesIvaReceptor(const QByteArray &answer);
+    // FECAEASolicitar (`consulta` false) or FECAEAConsultar (true).
+    static CaeaOtorgado Caea(const QByteArray &answer, bool consulta);
+    static RespuestaInforme InformeCaea(const QByteArray &answer);
+    static RespuestaSinMovimiento SinMovimiento(const QByteArray &answer);
 
     // "[10016] El numero ... ; [10048] ..." for the operator.
     static QString Texto(const QList<MensajeServicio> &mensajes);

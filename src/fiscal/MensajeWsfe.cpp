@@ -54,9 +54,13 @@ SoapRequest Operacion(const QString &operacion, const std::function<void(QXmlStr
     return r;
 }
 
-void Detalle(QXmlStreamWriter &w, const SolicitudComprobante &s)
+// `elemento` and `extension`: the advance-code report's detail extends this one with
+// elements of its own after the common ones.
+void Detalle(QXmlStreamWriter &w, const SolicitudComprobante &s,
+             const QString &elemento = QStringLiteral("FECAEDetRequest"),
+             const std::function<void(QXmlStreamWriter &)> &extension = {})
 {
-    Abrir(w, QStringLiteral("FECAEDetRequest"));
+    Abrir(w, elemento);
     Elemento(w, QStringLiteral("Concepto"), s.concepto);
     Elemento(w, QStringLiteral("DocTipo"), s.docTipo);
     Elemento(w, QStringLiteral("DocNro"), s.docNro);
@@ -105,7 +109,28 @@ void Detalle(QXmlStreamWriter &w, const SolicitudComprobante &s)
         Elemento(w, QStringLiteral("FchHasta"), s.periodoAsoc.fchHasta);
         w.writeEndElement();
     }
+    if (extension)
+        extension(w);
     w.writeEndElement();
+}
+
+void Cabecera(QXmlStreamWriter &w, const SolicitudComprobante &s)
+{
+    Abrir(w, QStringLiteral("FeCabReq"));
+    Elemento(w, QStringLiteral("CantReg"), 1);
+    Elemento(w, QStringLiteral("PtoVta"), s.ptoVta);
+    Elemento(w, QStringLiteral("CbteTipo"), s.cbteTipo);
+    w.writeEndElement();
+}
+
+SoapRequest Quincena(const QString &operacion, const TicketAcceso &ticket, qint64 cuit, int periodo,
+                     int orden)
+{
+    return Operacion(operacion, [&](QXmlStreamWriter &w) {
+        Auth(w, ticket, cuit);
+        Elemento(w, QStringLiteral("Periodo"), periodo);
+        Elemento(w, QStringLiteral("Orden"), orden);
+    });
 }
 
 } // namespace
@@ -129,11 +154,7 @@ SoapRequest MensajeWsfe::SolicitarCae(const TicketAcceso &ticket, qint64 cuit, c
     return Operacion(QStringLiteral("FECAESolicitar"), [&](QXmlStreamWriter &w) {
         Auth(w, ticket, cuit);
         Abrir(w, QStringLiteral("FeCAEReq"));
-        Abrir(w, QStringLiteral("FeCabReq"));
-        Elemento(w, QStringLiteral("CantReg"), 1);
-        Elemento(w, QStringLiteral("PtoVta"), s.ptoVta);
-        Elemento(w, QStringLiteral("CbteTipo"), s.cbteTipo);
-        w.writeEndElement();
+        Cabecera(w, s);
         Abrir(w, QStringLiteral("FeDetReq"));
         Detalle(w, s);
         w.writeEndElement();
@@ -161,5 +182,43 @@ SoapRequest MensajeWsfe::CondicionesIvaReceptor(const TicketAcceso &ticket, qint
         Auth(w, ticket, cuit);
         if (!claseCmp.isEmpty())
             Elemento(w, QStringLiteral("ClaseCmp"), claseCmp);
+    });
+}
+
+SoapRequest MensajeWsfe::CaeaSolicitar(const TicketAcceso &ticket, qint64 cuit, int periodo, int orden)
+{
+    return Quincena(QStringLiteral("FECAEASolicitar"), ticket, cuit, periodo, orden);
+}
+
+SoapRequest MensajeWsfe::CaeaConsultar(const TicketAcceso &ticket, qint64 cuit, int periodo, int orden)
+{
+    return Quincena(QStringLiteral("FECAEAConsultar"), ticket, cuit, periodo, orden);
+}
+
+SoapRequest MensajeWsfe::CaeaInformar(const TicketAcceso &ticket, qint64 cuit, const SolicitudComprobante &s,
+                                      const QString &caea, const QString &fchHsGen)
+{
+    return Operacion(QStringLiteral("FECAEARegInformativo"), [&](QXmlStreamWriter &w) {
+        Auth(w, ticket, cuit);
+        Abrir(w, QStringLiteral("FeCAEARegInfReq"));
+        Cabecera(w, s);
+        Abrir(w, QStringLiteral("FeDetReq"));
+        Detalle(w, s, QStringLiteral("FECAEADetRequest"), [&](QXmlStreamWriter &d) {
+            Elemento(d, QStringLiteral("CAEA"), caea);
+            if (!fchHsGen.isEmpty())
+                Elemento(d, QStringLiteral("CbteFchHsGen"), fchHsGen);
+        });
+        w.writeEndElement();
+        w.writeEndElement();
+    });
+}
+
+SoapRequest MensajeWsfe::CaeaSinMovimiento(const TicketAcceso &ticket, qint64 cuit, int ptoVta,
+                                           const QString &caea)
+{
+    return Operacion(QStringLiteral("FECAEASinMovimientoInformar"), [&](QXmlStreamWriter &w) {
+        Auth(w, ticket, cuit);
+        Elemento(w, QStringLiteral("PtoVta"), ptoVta);
+        Elemento(w, QStringLiteral("CAEA"), caea);
     });
 }

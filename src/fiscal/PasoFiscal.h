@@ -10,4 +10,8 @@ inline const QString UltimoAutorizado = QStringLiteral("Consulta del ultimo nume
 inline const QString Autorizacion = QStringLiteral("Autorizacion del comprobante en ARCA");
 inline const QString Consulta = QStringLiteral("Consulta del comprobante en ARCA");
 inline const QString CondicionesIva = QStringLiteral("Consulta de las condiciones de IVA en ARCA");
+inline const QString SolicitudCaea = QStringLiteral("Solicitud del CAEA a ARCA");
+inline const QString ConsultaCaea = QStringLiteral("Consulta del CAEA en ARCA");
+inline const QString InformeCaea = QStringLiteral("Informe a ARCA del comprobante emitido con CAEA");
+inline const QString SinMovimientoCaea = QStringLiteral("Informe a ARCA del punto de venta sin movimiento");
 } // namespace PasoFiscal

@@ -159,6 +159,14 @@ bool ArcaSimulado::vencerTickets()
     return pedir("POST", QStringLiteral("tickets/vencer"), {}, nullptr);
 }
 
+bool ArcaSimulado::fijarReloj(const QDateTime &ahora)
+{
+    if (!ahora.isValid())
+        return pedir("DELETE", QStringLiteral("reloj"), {}, nullptr);
+    const QJsonObject pedido{{QStringLiteral("ahora"), ahora.toString(Qt::ISODate)}};
+    return pedir("POST", QStringLiteral("reloj"), QJsonDocument(pedido).toJson(), nullptr);
+}
+
 QJsonObject ArcaSimulado::estado() const
 {
     QByteArray respuesta;

@@ -5,6 +5,7 @@
 // ports with a state file there, arms its faults, reads its state, and stops it (or kills
 // it, as in a crash, and starts it again on the same ports with the same state).
 #include <memory>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
@@ -34,6 +35,9 @@ public:
     bool armar(const QString &falla, int ms = 0, const QString &operacion = {});
     bool desarmar();
     bool vencerTickets();
+    // The stand-in's clock for the advance codes' dates (asking in time, the deadline to
+    // report); an invalid time gives it back the machine's.
+    bool fijarReloj(const QDateTime &ahora);
 
     QJsonObject estado() const;
     qint64 ultimoNumero(int ptoVta, int cbteTipo) const;

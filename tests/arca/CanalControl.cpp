@@ -51,6 +51,20 @@ void CanalControl::atender(HttpConnection *conexion, const HttpRequest &pedido)
     } else if (pedido.path == "/falla" && pedido.method == "DELETE") {
         m_servidor.desarmar();
         conexion->respond(json(200, ok));
+    } else if (pedido.path == "/reloj" && pedido.method == "POST") {
+        const QString texto =
+            QJsonDocument::fromJson(pedido.body).object().value(QStringLiteral("ahora")).toString();
+        const QDateTime ahora = QDateTime::fromString(texto, Qt::ISODate);
+        if (!ahora.isValid()) {
+            conexion->respond(
+                json(400, {{QStringLiteral("error"), QString(QStringLiteral("fecha invalida: ") + texto)}}));
+            return;
+        }
+        m_estado.fijarReloj(ahora);
+        conexion->respond(json(200, ok));
+    } else if (pedido.path == "/reloj" && pedido.method == "DELETE") {
+        m_estado.fijarReloj({});
+        conexion->respond(json(200, ok));
     } else if (pedido.path == "/tickets/vencer" && pedido.method == "POST") {
         m_estado.vencerTickets();
         conexion->respond(json(200, ok));

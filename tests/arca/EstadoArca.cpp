@@ -1,4 +1,5 @@
 #include "EstadoArca.h"
+#include <algorithm>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,6 +38,7 @@ bool EstadoArca::cargar(QString *error)
         comprobante.caeFchVto = c[QStringLiteral("caeFchVto")].toString();
         comprobante.fchProceso = c[QStringLiteral("fchProceso")].toString();
         comprobante.sembrado = c[QStringLiteral("sembrado")].toBool();
+        comprobante.caea = c[QStringLiteral("caea")].toString();
         const Clave clave{comprobante.ptoVta, comprobante.cbteTipo, comprobante.numero};
         m_comprobantes[clave] = comprobante;
         m_solicitudes[clave] = c[QStringLiteral("solicitudes")].toInt();
@@ -49,6 +51,21 @@ bool EstadoArca::cargar(QString *error)
              t[QStringLiteral("cuit")].toInteger(),
              QDateTime::fromString(t[QStringLiteral("vence")].toString(), Qt::ISODateWithMs)});
     }
+    const auto dia = [](const QJsonValue &v) { return QDate::fromString(v.toString(), Qt::ISODate); };
+    for (const QJsonValue &v : raiz.value(QStringLiteral("caeas")).toArray()) {
+        const QJsonObject c = v.toObject();
+        m_caeas.push_back({c[QStringLiteral("cuit")].toInteger(), c[QStringLiteral("periodo")].toInt(),
+                           c[QStringLiteral("orden")].toInt(), c[QStringLiteral("caea")].toString(),
+                           dia(c[QStringLiteral("desde")]), dia(c[QStringLiteral("hasta")]),
+                           dia(c[QStringLiteral("tope")]), c[QStringLiteral("fchProceso")].toString()});
+    }
+    for (const QJsonValue &v : raiz.value(QStringLiteral("sinMovimiento")).toArray()) {
+        const QJsonObject m = v.toObject();
+        m_sinMovimiento.push_back({m[QStringLiteral("caea")].toString(), m[QStringLiteral("ptoVta")].toInt(),
+                                   m[QStringLiteral("fchProceso")].toString()});
+    }
+    m_reloj = QDateTime::fromString(raiz.value(QStringLiteral("reloj")).toString(), Qt::ISODate);
+    m_informados = raiz.value(QStringLiteral("informados")).toInt();
     m_logins = raiz.value(QStringLiteral("logins")).toInt();
     m_autorizadas = raiz.value(QStringLiteral("autorizadas")).toInt();
     m_solicitudesTotal = raiz.value(QStringLiteral("solicitudes")).toInt();
@@ -75,8 +92,64 @@ void EstadoArca::autorizar(const ComprobanteArca &comprobante)
     m_comprobantes[{comprobante.ptoVta, comprobante.cbteTipo, comprobante.numero}] = comprobante;
     qint64 &ultimo = m_ultimos[{comprobante.ptoVta, comprobante.cbteTipo}];
     ultimo = std::max(ultimo, comprobante.numero);
-    if (!comprobante.sembrado)
+    if (!comprobante.caea.isEmpty())
+        ++m_informados;
+    else if (!comprobante.sembrado)
         ++m_autorizadas;
+    guardar();
+}
+
+QDateTime EstadoArca::ahora() const
+{
+    return m_reloj.isValid() ? m_reloj : QDateTime::currentDateTime();
+}
+
+void EstadoArca::fijarReloj(const QDateTime &ahora)
+{
+    m_reloj = ahora;
+    guardar();
+}
+
+const CaeaArca *EstadoArca::caea(qint64 cuit, int periodo, int orden) const
+{
+    for (const CaeaArca &c : m_caeas)
+        if (c.cuit == cuit && c.periodo == periodo && c.orden == orden)
+            return &c;
+    return nullptr;
+}
+
+const CaeaArca *EstadoArca::caeaDe(qint64 cuit, const QString &codigo) const
+{
+    for (const CaeaArca &c : m_caeas)
+        if (c.cuit == cuit && c.caea == codigo)
+            return &c;
+    return nullptr;
+}
+
+void EstadoArca::otorgar(const CaeaArca &caea)
+{
+    m_caeas.push_back(caea);
+    guardar();
+}
+
+bool EstadoArca::tieneMovimiento(const QString &caea, int ptoVta) const
+{
+    return std::any_of(m_comprobantes.begin(), m_comprobantes.end(), [&](const auto &par) {
+        return par.second.caea == caea && par.second.ptoVta == ptoVta;
+    });
+}
+
+const SinMovimientoArca *EstadoArca::sinMovimiento(const QString &caea, int ptoVta) const
+{
+    for (const SinMovimientoArca &m : m_sinMovimiento)
+        if (m.caea == caea && m.ptoVta == ptoVta)
+            return &m;
+    return nullptr;
+}
+
+void EstadoArca::informarSinMovimiento(const SinMovimientoArca &informe)
+{
+    m_sinMovimiento.push_back(informe);
     guardar();
 }
 
@@ -161,6 +234,7 @@ QJsonObject EstadoArca::json(bool conCredenciales) const
             {QStringLiteral("docNro"), c.detalle.childText(QStringLiteral("DocNro")).toLongLong()},
             {QStringLiteral("impTotal"), c.detalle.childText(QStringLiteral("ImpTotal")).toDouble()},
             {QStringLiteral("sembrado"), c.sembrado},
+            {QStringLiteral("caea"), c.caea},
             // A number is authorized once by construction (last + 1 only); the requests that
             // asked for it are what tells a client that repeats itself.
             {QStringLiteral("autorizaciones"), 1},
@@ -180,7 +254,26 @@ QJsonObject EstadoArca::json(bool conCredenciales) const
         }
         tickets.append(ticket);
     }
+    QJsonArray caeas;
+    for (const CaeaArca &c : m_caeas)
+        caeas.append(QJsonObject{{QStringLiteral("cuit"), c.cuit},
+                                 {QStringLiteral("periodo"), c.periodo},
+                                 {QStringLiteral("orden"), c.orden},
+                                 {QStringLiteral("caea"), c.caea},
+                                 {QStringLiteral("desde"), c.desde.toString(Qt::ISODate)},
+                                 {QStringLiteral("hasta"), c.hasta.toString(Qt::ISODate)},
+                                 {QStringLiteral("tope"), c.tope.toString(Qt::ISODate)},
+                                 {QStringLiteral("fchProceso"), c.fchProceso}});
+    QJsonArray sinMovimiento;
+    for (const SinMovimientoArca &m : m_sinMovimiento)
+        sinMovimiento.append(QJsonObject{{QStringLiteral("caea"), m.caea},
+                                         {QStringLiteral("ptoVta"), m.ptoVta},
+                                         {QStringLiteral("fchProceso"), m.fchProceso}});
     return {{QStringLiteral("series"), series},
+            {QStringLiteral("caeas"), caeas},
+            {QStringLiteral("sinMovimiento"), sinMovimiento},
+            {QStringLiteral("informados"), m_informados},
+            {QStringLiteral("reloj"), m_reloj.isValid() ? m_reloj.toString(Qt::ISODate) : QString()},
             {QStringLiteral("comprobantes"), comprobantes},
             {QStringLiteral("tickets"), tickets},
             {QStringLiteral("logins"), m_logins},

@@ -7,6 +7,7 @@
 // authorizations, logins, requests refused by the schema.
 #include "XmlNode.h"
 #include <map>
+#include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -24,6 +25,28 @@ struct ComprobanteArca
     QString caeFchVto;
     QString fchProceso;
     bool sembrado = false; // put there by a fault, not asked for by the client
+    QString caea;          // reported under this advance code; empty: authorized with a CAE
+};
+
+// An advance code given for a fortnight (orden 1: days 1-15, 2: 16-end) of a month.
+struct CaeaArca
+{
+    qint64 cuit = 0;
+    int periodo = 0; // yyyymm
+    int orden = 0;
+    QString caea;
+    QDate desde;
+    QDate hasta;
+    QDate tope; // the last day its vouchers may be reported
+    QString fchProceso;
+};
+
+// A point of sale reported without movement under a code.
+struct SinMovimientoArca
+{
+    QString caea;
+    int ptoVta = 0;
+    QString fchProceso;
 };
 
 struct TicketArca
@@ -58,6 +81,17 @@ public:
     void anotarInvalido(const QString &motivo);
     void contarRepeticionCortada();
 
+    // The stand-in's clock for the advance codes' dates: the machine's, or the one a
+    // test set (a day at the counter cannot wait for fortnights to pass).
+    QDateTime ahora() const;
+    void fijarReloj(const QDateTime &ahora);
+    const CaeaArca *caea(qint64 cuit, int periodo, int orden) const;
+    const CaeaArca *caeaDe(qint64 cuit, const QString &codigo) const;
+    void otorgar(const CaeaArca &caea);
+    bool tieneMovimiento(const QString &caea, int ptoVta) const;
+    const SinMovimientoArca *sinMovimiento(const QString &caea, int ptoVta) const;
+    void informarSinMovimiento(const SinMovimientoArca &informe);
+
     // For the tests: everything but the tickets' token and sign, which stay in the file.
     QJsonObject aJson() const { return json(false); }
 
@@ -71,6 +105,10 @@ private:
     std::map<Clave, ComprobanteArca> m_comprobantes;
     std::map<Clave, int> m_solicitudes;
     std::vector<TicketArca> m_tickets;
+    std::vector<CaeaArca> m_caeas;
+    std::vector<SinMovimientoArca> m_sinMovimiento;
+    QDateTime m_reloj; // invalid: the machine's clock
+    int m_informados = 0;
     int m_logins = 0;
     int m_autorizadas = 0;
     int m_solicitudesTotal = 0;

@@ -4,7 +4,7 @@
 
 namespace {
 using Tipo = FallaArmada::Tipo;
-const std::array<std::pair<Tipo, const char *>, 12> tabla{{
+const std::array<std::pair<Tipo, const char *>, 13> tabla{{
     {Tipo::RespuestaPerdida, "respuesta_perdida"},
     {Tipo::RespuestaTardia, "respuesta_tardia"},
     {Tipo::Numero10016Mismo, "10016_mismo"},
@@ -17,6 +17,7 @@ const std::array<std::pair<Tipo, const char *>, 12> tabla{{
     {Tipo::Http500, "http_500"},
     {Tipo::XmlMalformado, "xml_malformado"},
     {Tipo::Caido, "caido"},
+    {Tipo::RechazoInforme, "rechazo_informe"},
 }};
 } // namespace
 
@@ -63,6 +64,8 @@ bool FallaArmada::seAplicaA(const QString &operacionPedida) const
     case Tipo::Rechazo10246:
     case Tipo::Rechazo10197:
         return operacionPedida == QLatin1String("FECAESolicitar");
+    case Tipo::RechazoInforme:
+        return operacionPedida == QLatin1String("FECAEARegInformativo");
     case Tipo::Caido:
         return true;
     default:

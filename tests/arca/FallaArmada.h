@@ -23,6 +23,7 @@ struct FallaArmada
         Http500,            // nothing done, HTTP 500 with a page that is not SOAP
         XmlMalformado,      // the operation is done, the answer is cut in the middle
         Caido,              // connections refused until disarmed (or for `ms`)
+        RechazoInforme,     // FECAEARegInformativo: the report refused with an observation
     };
 
     Tipo tipo = Tipo::Http500;

@@ -1,4 +1,5 @@
 #include "ServicioWsfe.h"
+#include "ServicioCaea.h"
 #include "SoapWriter.h"
 #include "XmlDocument.h"
 #include <array>
@@ -80,9 +81,10 @@ ServicioWsfe::ServicioWsfe(EstadoArca &estado) : m_estado(estado) {}
 
 QStringList ServicioWsfe::operaciones()
 {
-    return {QStringLiteral("FEDummy"), QStringLiteral("FECompUltimoAutorizado"),
-            QStringLiteral("FECAESolicitar"), QStringLiteral("FECompConsultar"),
-            QStringLiteral("FEParamGetCondicionIvaReceptor")};
+    return QStringList{QStringLiteral("FEDummy"), QStringLiteral("FECompUltimoAutorizado"),
+                       QStringLiteral("FECAESolicitar"), QStringLiteral("FECompConsultar"),
+                       QStringLiteral("FEParamGetCondicionIvaReceptor")} +
+           ServicioCaea::operaciones();
 }
 
 HttpResponse ServicioWsfe::atender(const QString &operacion, xmlNodePtr elemento,
@@ -101,6 +103,8 @@ HttpResponse ServicioWsfe::atender(const QString &operacion, xmlNodePtr elemento
         cuerpo = solicitar(elemento, falla);
     else if (operacion == QLatin1String("FECompConsultar"))
         cuerpo = consultar(elemento);
+    else if (ServicioCaea::operaciones().contains(operacion))
+        cuerpo = ServicioCaea(*this).atender(operacion, elemento, falla);
     else
         cuerpo = condicionesIva(elemento);
     return {200, "text/xml; charset=utf-8", cuerpo};
@@ -330,7 +334,8 @@ QByteArray ServicioWsfe::solicitar(xmlNodePtr elemento, std::optional<FallaArmad
                        caeNuevo(),
                        fechaCbte.addDays(10).toString(fecha),
                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
-                       false};
+                       false,
+                       QString()};
         m_estado.autorizar(comprobante);
     }
     // Authorized, yet answered as a retry of a voucher already there would be.
@@ -386,7 +391,8 @@ QByteArray ServicioWsfe::consultar(xmlNodePtr elemento)
             c->detalle.writeChildren(w);
             w.writeTextElement(QStringLiteral("Resultado"), QStringLiteral("A"));
             w.writeTextElement(QStringLiteral("CodAutorizacion"), c->cae);
-            w.writeTextElement(QStringLiteral("EmisionTipo"), QStringLiteral("CAE"));
+            w.writeTextElement(QStringLiteral("EmisionTipo"),
+                               c->caea.isEmpty() ? QStringLiteral("CAE") : QStringLiteral("CAEA"));
             w.writeTextElement(QStringLiteral("FchVto"), c->caeFchVto);
             w.writeTextElement(QStringLiteral("FchProceso"), c->fchProceso);
             w.writeTextElement(QStringLiteral("PtoVta"), QString::number(c->ptoVta));

@@ -17,6 +17,9 @@ class QXmlStreamWriter;
 
 class ServicioWsfe
 {
+    // The advance-code operations share the authentication, the checks and the writing.
+    friend class ServicioCaea;
+
 public:
     static constexpr const char *espacio = "http://ar.gov.afip.dif.FEV1/";
 
