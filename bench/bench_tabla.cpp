@@ -3,7 +3,7 @@
 // their interquartile range and the ratio of the two. scripts/bench prepares the
 // folders and calls it.
 //   bench_tabla --bin DIR --vantero DIR --grande DIR --mediano DIR [--remota DIR]
-//               [--base-trabajo FDB] [--rondas R] [--veces N]
+//               [--vantero-triple DIR --triple DIR] [--base-trabajo FDB] [--rondas R] [--veces N]
 //               [--etiquetas CLIENTES_MEDIANO,CLIENTES_GRANDE,COMPROBANTES_MEDIANO,COMPROBANTES_GRANDE]
 #include "Medicion.h"
 
@@ -151,6 +151,8 @@ std::string celda(const Resumen &r, const char *unidad)
 struct Opciones
 {
     std::string bin, vantero, grande, mediano, remota, baseTrabajo;
+    // Start-up again on three times the large set: what grows with the data shows there.
+    std::string vanteroTriple, triple;
     int rondas = 4;
     int veces = 10;
     std::vector<std::string> etiquetas{"5k", "50k", "0.1M", "1M"};
@@ -204,30 +206,35 @@ public:
         m_filas.push_back(std::move(fila));
     }
 
-    // Exec to the first paint of Vantero's window, and its peak resident size; the
-    // bare client reads what the data module reads at start-up.
-    void arranque()
+    // Exec to the first paint of Vantero's window, by the clock and in processor time
+    // (which a busy machine disturbs less), and its peak resident size; the bare
+    // client reads what the data module reads at start-up.
+    void arranque(const std::string &vantero, const std::string &datos, const std::string &escala)
     {
-        std::fprintf(stderr, "  start-up\n");
-        Fila tiempo{"`Vantero` start-up (exec → window painted)", "ms", {}, {}};
-        Fila memoria{"`Vantero` start-up peak resident size", "MiB", {}, {}};
+        std::fprintf(stderr, "  start-up (%s)\n", escala.c_str());
+        Fila tiempo{"`Vantero` start-up, " + escala + " (exec → window painted)", "ms", {}, {}};
+        Fila proceso{"`Vantero` start-up, " + escala + ", processor time", "ms", {}, {}};
+        Fila memoria{"`Vantero` start-up, " + escala + ", peak resident size", "MiB", {}, {}};
         const int corridas = std::max(3, m_o.rondas * 2);
         for (int r = 0; r < corridas; ++r) {
             for (int lado = 0; lado < 2; ++lado) {
                 const bool programa = (lado + r) % 2 == 0;
                 double inicio = 0;
-                const Salida s = programa
-                                     ? correr({m_o.vantero + "/Vantero"}, &inicio)
-                                     : correr({m_o.bin + "/bench_cliente", "arranque", m_o.grande}, &inicio);
-                const auto fin = valores(s, programa ? "pintado" : "listo");
-                if (fin.empty())
+                const Salida s = programa ? correr({vantero + "/Vantero"}, &inicio)
+                                          : correr({m_o.bin + "/bench_cliente", "arranque", datos}, &inicio);
+                const char *marca = programa ? "pintado" : "listo";
+                const auto fin = valores(s, marca);
+                const auto cpu = valores(s, marca, 1);
+                if (fin.empty() || cpu.empty())
                     continue;
                 (programa ? tiempo.programa : tiempo.cliente).push_back(fin.front() - inicio);
+                (programa ? proceso.programa : proceso.cliente).push_back(cpu.front());
                 (programa ? memoria.programa : memoria.cliente)
                     .push_back(static_cast<double>(s.picoKiB) / 1024.0);
             }
         }
         m_filas.push_back(std::move(tiempo));
+        m_filas.push_back(std::move(proceso));
         m_filas.push_back(std::move(memoria));
     }
 
@@ -242,7 +249,9 @@ public:
     void todo()
     {
         const auto &e = m_o.etiquetas;
-        arranque();
+        arranque(m_o.vantero, m_o.grande, "1×");
+        if (!m_o.triple.empty())
+            arranque(m_o.vanteroTriple, m_o.triple, "3×");
         medir("memory of the two cached lists (vs raw values)", "listas", m_o.grande, 0, "MiB");
         medir("customer search opens (" + e[0] + " customers)", "busqueda", m_o.mediano);
         medir("customer search opens (" + e[1] + " customers)", "busqueda", m_o.grande);
@@ -316,6 +325,10 @@ int main(int argc, char **argv)
             o.grande = valor;
         else if (clave == "--mediano")
             o.mediano = valor;
+        else if (clave == "--vantero-triple")
+            o.vanteroTriple = valor;
+        else if (clave == "--triple")
+            o.triple = valor;
         else if (clave == "--remota")
             o.remota = valor;
         else if (clave == "--base-trabajo")
