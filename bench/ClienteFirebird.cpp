@@ -395,6 +395,22 @@ double Sentencia::realDe(int i) const
     }
 }
 
+std::string Sentencia::textoDe(int i) const
+{
+    const Campo &c = m_salida[static_cast<std::size_t>(i)];
+    if (tomar<short>(&m_bufSalida[c.nulo]) != 0)
+        return {};
+    const unsigned char *valor = &m_bufSalida[c.desplazamiento];
+    switch (c.tipo) {
+    case SQL_VARYING:
+        return {reinterpret_cast<const char *>(valor + 2), tomar<std::uint16_t>(valor)};
+    case SQL_TEXT:
+        return {reinterpret_cast<const char *>(valor), c.largo};
+    default:
+        throw ErrorBase("not a text");
+    }
+}
+
 std::int32_t dias(int anio, int mes, int dia)
 {
     return static_cast<std::int32_t>(master()->getUtilInterface()->encodeDate(

@@ -121,6 +121,8 @@ public:
     int columna(const std::string &nombre) const;
     std::int64_t enteroDe(int columna) const;
     double realDe(int columna) const;
+    // A text column's bytes; empty when null.
+    std::string textoDe(int columna) const;
 
 private:
     struct Campo

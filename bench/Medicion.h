@@ -67,6 +67,21 @@ constexpr int SucursalReemitir = 2;
 // Lines of the list fetched at once, as the annulment window's list does.
 constexpr int LoteLista = 256;
 
+// Authorization: a Factura B to an anonymous final consumer, 300,00 and 21 % IVA, on
+// the electronic point of sale scripts/bench enables; both sides go on one series, so
+// each finds the other's vouchers on record as ARCA has them.
+constexpr int PuntoVentaElectronico = 3;
+constexpr int CbteTipoElectronico = 6;
+constexpr std::int64_t NetoElectronico = 30000;
+constexpr std::int64_t IvaElectronico = 6300;
+
+inline std::string numeroElectronico(int ptoVta, std::int64_t numero)
+{
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%05d-%08lld", ptoVta, static_cast<long long>(numero));
+    return texto;
+}
+
 inline std::string numeroAlmacenado(int sucursal, std::int64_t numero)
 {
     char texto[32];

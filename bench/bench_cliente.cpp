@@ -4,10 +4,12 @@
 //   bench_cliente FIGURA CARPETA VECES
 // CARPETA holds Inicial.Ini (Host, Base) and, for a server, Credenciales.ini.
 #include "ClienteFirebird.h"
+#include "ClienteHttps.h"
 #include "Medicion.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -332,6 +334,29 @@ int marquel(Conexion &base, const std::string &figura, int veces)
     return 0;
 }
 
+// A voucher row of customer 1 (300 + 63 of IVA) through the programs' procedure;
+// its key.
+std::int64_t insertarComprobante(Sentencia &p, const std::string &numero, std::int32_t fecha)
+{
+    p.entero(0, 0);
+    p.entero(1, 1);
+    p.texto(2, numero);
+    p.fecha(3, fecha);
+    p.entero(4, 0);
+    p.real(5, 300);
+    p.real(6, 0);
+    p.real(7, 0);
+    p.real(8, 63);
+    p.real(9, 0);
+    p.real(10, 0);
+    p.real(11, 363);
+    p.entero(12, 0);
+    p.entero(13, 1);
+    p.texto(14, "Medicion|");
+    p.ejecutar();
+    return p.enteroDe(0);
+}
+
 // The store's statements, prepared once.
 struct Grabador
 {
@@ -376,24 +401,8 @@ struct Grabador
 
     std::int64_t emitir(int clave, int sucursal, std::int64_t numero)
     {
-        Sentencia &p = *comprobante;
-        p.entero(0, 0);
-        p.entero(1, 1);
-        p.texto(2, medicion::numeroAlmacenado(sucursal, numero));
-        p.fecha(3, hoy);
-        p.entero(4, 0);
-        p.real(5, 300);
-        p.real(6, 0);
-        p.real(7, 0);
-        p.real(8, 63);
-        p.real(9, 0);
-        p.real(10, 0);
-        p.real(11, 363);
-        p.entero(12, 0);
-        p.entero(13, 1);
-        p.texto(14, "Medicion|");
-        p.ejecutar();
-        const std::int64_t id = p.enteroDe(0);
+        const std::int64_t id =
+            insertarComprobante(*comprobante, medicion::numeroAlmacenado(sucursal, numero), hoy);
         codigo->entero(0, clave);
         codigo->real(1, static_cast<double>(numero));
         codigo->ejecutar();
@@ -495,6 +504,275 @@ int reemitir(Conexion &base, int veces)
     return 0;
 }
 
+// The text of the first element of that name in an answer (the services' elements
+// carry no prefix); empty when there is none.
+std::string elemento(const std::string &xml, const std::string &nombre)
+{
+    const std::string abre = "<" + nombre + ">";
+    const std::size_t inicio = xml.find(abre);
+    if (inicio == std::string::npos)
+        return {};
+    const std::size_t desde = inicio + abre.size();
+    return xml.substr(desde, xml.find('<', desde) - desde);
+}
+
+const std::string RutaWsfe = "/wsfev1/service.asmx";
+const std::string EspacioWsfe = "http://ar.gov.afip.dif.FEV1/";
+
+// A request of WSFEv1 byte for byte as the programs write it: the envelope, then the
+// operation with the login ticket's Auth first.
+std::string sobre(const std::string &operacion, const std::string &token, const std::string &sign,
+                  std::int64_t cuit, const std::string &contenido)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
+           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ar=\"" +
+           EspacioWsfe + "\"><soap:Header/><soap:Body><ar:" + operacion + "><ar:Auth><ar:Token>" + token +
+           "</ar:Token><ar:Sign>" + sign + "</ar:Sign><ar:Cuit>" + std::to_string(cuit) +
+           "</ar:Cuit></ar:Auth>" + contenido + "</ar:" + operacion + "></soap:Body></soap:Envelope>\n";
+}
+
+std::string accion(const std::string &operacion)
+{
+    return "\"" + EspacioWsfe + operacion + "\"";
+}
+
+std::string importe(std::int64_t centavos)
+{
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%lld.%02lld", static_cast<long long>(centavos / 100),
+                  static_cast<long long>(centavos % 100));
+    return texto;
+}
+
+// The authorization figure's voucher (Medicion.h) as the store keeps its request.
+std::string solicitudGuardada(const std::string &fecha, std::int64_t numero)
+{
+    const std::int64_t neto = medicion::NetoElectronico, iva = medicion::IvaElectronico;
+    char texto[640];
+    std::snprintf(
+        texto, sizeof texto,
+        "{\"cbteFch\":\"%s\",\"cbteNro\":\"%lld\",\"cbteTipo\":\"%d\",\"cbtesAsoc\":[],\"concepto\":"
+        "\"1\",\"condicionIvaReceptorId\":\"5\",\"docNro\":\"0\",\"docTipo\":\"99\",\"impIVA\":"
+        "\"%lld\",\"impNeto\":\"%lld\",\"impOpEx\":\"0\",\"impTotConc\":\"0\",\"impTotal\":\"%lld\","
+        "\"impTrib\":\"0\",\"iva\":[{\"baseImp\":\"%lld\",\"id\":\"5\",\"importe\":\"%lld\"}],"
+        "\"monCotiz\":\"1\",\"monId\":\"PES\",\"periodoDesde\":\"\",\"periodoHasta\":\"\",\"ptoVta\":"
+        "\"%d\"}",
+        fecha.c_str(), static_cast<long long>(numero), medicion::CbteTipoElectronico,
+        static_cast<long long>(iva), static_cast<long long>(neto), static_cast<long long>(neto + iva),
+        static_cast<long long>(neto), static_cast<long long>(iva), medicion::PuntoVentaElectronico);
+    return texto;
+}
+
+// The voucher's FECAESolicitar content as the programs write it.
+std::string pedidoCae(const std::string &fecha, std::int64_t numero)
+{
+    const std::int64_t neto = medicion::NetoElectronico, iva = medicion::IvaElectronico;
+    const std::string n = std::to_string(numero);
+    return "<ar:FeCAEReq><ar:FeCabReq><ar:CantReg>1</ar:CantReg><ar:PtoVta>" +
+           std::to_string(medicion::PuntoVentaElectronico) + "</ar:PtoVta><ar:CbteTipo>" +
+           std::to_string(medicion::CbteTipoElectronico) +
+           "</ar:CbteTipo></ar:FeCabReq><ar:FeDetReq><ar:FECAEDetRequest><ar:Concepto>1</ar:Concepto>"
+           "<ar:DocTipo>99</ar:DocTipo><ar:DocNro>0</ar:DocNro><ar:CbteDesde>" +
+           n + "</ar:CbteDesde><ar:CbteHasta>" + n + "</ar:CbteHasta><ar:CbteFch>" + fecha +
+           "</ar:CbteFch><ar:ImpTotal>" + importe(neto + iva) +
+           "</ar:ImpTotal><ar:ImpTotConc>0.00</ar:ImpTotConc><ar:ImpNeto>" + importe(neto) +
+           "</ar:ImpNeto><ar:ImpOpEx>0.00</ar:ImpOpEx><ar:ImpTrib>0.00</ar:ImpTrib><ar:ImpIVA>" +
+           importe(iva) +
+           "</ar:ImpIVA><ar:MonId>PES</ar:MonId><ar:MonCotiz>1</ar:MonCotiz><ar:CondicionIVAReceptorId>5"
+           "</ar:CondicionIVAReceptorId><ar:Iva><ar:AlicIva><ar:Id>5</ar:Id><ar:BaseImp>" +
+           importe(neto) + "</ar:BaseImp><ar:Importe>" + importe(iva) +
+           "</ar:Importe></ar:AlicIva></ar:Iva></ar:FECAEDetRequest></ar:FeDetReq></ar:FeCAEReq>";
+}
+
+// The authorization of one stored voucher with the least machinery: the login ticket
+// the programs stored, the series' counter locked until the answer is stored, ARCA's
+// last number checked against it, the state committed as sending before the request
+// and the answer committed after, each statement prepared once.
+struct Autorizador
+{
+    Conexion &base;
+    Transaccion lectura{base, Transaccion::Lectura};
+    Transaccion serie{base, Transaccion::Escritura};
+    Transaccion estado{base, Transaccion::Escritura};
+    std::unique_ptr<Sentencia> ticket, ultimoConocido, contador, anotar, comprobante, listo, enviando, numero,
+        autorizado;
+    std::unique_ptr<ClienteHttps> https;
+    std::int64_t cuit = 0;
+    std::string fecha;
+    std::int32_t hoy = 0;
+
+    Autorizador(Conexion &b, const std::string &carpeta) : base(b)
+    {
+        auto ini = leerIni(carpeta + "/Electronica.ini");
+        lectura.iniciar();
+        Sentencia ajustes(base, lectura, "select CUIT, TIEMPO_MAXIMO_MS from ELECTRONICA where ID = 1");
+        ajustes.abrir();
+        if (!ajustes.siguiente())
+            throw ErrorBase("the database is not in the electronic regime");
+        cuit = ajustes.enteroDe(0);
+        https = std::make_unique<ClienteHttps>(ini["ServiciosSimulados"], ini["AutoridadesAdicionales"],
+                                               static_cast<int>(ajustes.enteroDe(1)));
+        ajustes.cerrar();
+        ticket = std::make_unique<Sentencia>(
+            base, lectura,
+            "select TOKEN, SIGN from ELECTRONICA_TICKETS where SERVICIO = 'wsfe' and AMBIENTE = 1 and "
+            "VENCIMIENTO > dateadd(600 second to localtimestamp)");
+        ultimoConocido = std::make_unique<Sentencia>(
+            base, lectura, "select ULTIMO from ELECTRONICA_CONTADORES where PTOVTA = ? and CBTETIPO = ?");
+        serie.iniciar();
+        contador = std::make_unique<Sentencia>(
+            base, serie,
+            "select ULTIMO from ELECTRONICA_CONTADORES where PTOVTA = ? and CBTETIPO = ? with lock");
+        anotar = std::make_unique<Sentencia>(
+            base, serie, "update ELECTRONICA_CONTADORES set ULTIMO = ? where PTOVTA = ? and CBTETIPO = ?");
+        serie.confirmar();
+        estado.iniciar();
+        comprobante = std::make_unique<Sentencia>(
+            base, estado, "EXECUTE PROCEDURE CUENTASMOVIMIENTOS_INSERT(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        listo = std::make_unique<Sentencia>(
+            base, estado,
+            "insert into COMPROBANTES_ELECTRONICOS (IDCUENTASMOVIMIENTOS, PTOVTA, CBTETIPO, NUMERO, ESTADO, "
+            "SOLICITUD, CAMBIO) values (?, ?, ?, ?, 1, ?, current_timestamp)");
+        enviando =
+            std::make_unique<Sentencia>(base, estado,
+                                        "update COMPROBANTES_ELECTRONICOS set ESTADO = 2, NUMERO = ?, "
+                                        "SOLICITUD = ?, INTENTOS = INTENTOS + "
+                                        "1, CAMBIO = current_timestamp where IDCUENTASMOVIMIENTOS = ?");
+        numero = std::make_unique<Sentencia>(
+            base, estado, "update CUENTASMOVIMIENTOS set NUMERO = ? where IDCUENTASMOVIMIENTOS = ?");
+        autorizado = std::make_unique<Sentencia>(
+            base, estado,
+            "update COMPROBANTES_ELECTRONICOS set ESTADO = 3, CAE = ?, CAE_VENCIMIENTO = ?, OBSERVACIONES = "
+            "?, "
+            "RESPUESTA = ?, CODIGO = '', MENSAJE = '', CAMBIO = current_timestamp where "
+            "IDCUENTASMOVIMIENTOS = ?");
+        estado.confirmar();
+        const std::time_t ahora = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&ahora, &local);
+        char texto[16];
+        std::strftime(texto, sizeof texto, "%Y%m%d", &local);
+        fecha = texto;
+        hoy = dias(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    }
+
+    std::int64_t ultimoDe(Sentencia &s)
+    {
+        s.entero(0, medicion::PuntoVentaElectronico);
+        s.entero(1, medicion::CbteTipoElectronico);
+        s.abrir();
+        if (!s.siguiente())
+            throw ErrorBase("the series has no counter: the programs' side makes it");
+        const std::int64_t ultimo = s.enteroDe(0);
+        s.cerrar();
+        return ultimo;
+    }
+
+    // The voucher stored ready with the next number of its series, as the store leaves it.
+    std::int64_t grabar()
+    {
+        const std::int64_t propuesto = ultimoDe(*ultimoConocido) + 1;
+        estado.iniciar();
+        const std::int64_t id = insertarComprobante(
+            *comprobante, medicion::numeroElectronico(medicion::PuntoVentaElectronico, propuesto), hoy);
+        listo->entero(0, id);
+        listo->entero(1, medicion::PuntoVentaElectronico);
+        listo->entero(2, medicion::CbteTipoElectronico);
+        listo->entero(3, propuesto);
+        listo->texto(4, solicitudGuardada(fecha, 0));
+        listo->ejecutar();
+        estado.confirmar();
+        return id;
+    }
+
+    void autorizar(std::int64_t id)
+    {
+        ticket->abrir();
+        if (!ticket->siguiente())
+            throw ErrorBase("no valid login ticket in the database: the programs' side logs in first");
+        const std::string token = ticket->textoDe(0), sign = ticket->textoDe(1);
+        ticket->cerrar();
+
+        serie.iniciar();
+        const std::int64_t conocido = ultimoDe(*contador);
+        const std::string ultimo =
+            elemento(https->post(RutaWsfe, accion("FECompUltimoAutorizado"),
+                                 sobre("FECompUltimoAutorizado", token, sign, cuit,
+                                       "<ar:PtoVta>" + std::to_string(medicion::PuntoVentaElectronico) +
+                                           "</ar:PtoVta><ar:CbteTipo>" +
+                                           std::to_string(medicion::CbteTipoElectronico) + "</ar:CbteTipo>")),
+                     "CbteNro");
+        if (ultimo.empty() || std::stoll(ultimo) != conocido)
+            throw ErrorBase("ARCA's last number (" + ultimo + ") is not the database's (" +
+                            std::to_string(conocido) + ")");
+        const std::int64_t n = conocido + 1;
+
+        estado.iniciar();
+        enviando->entero(0, n);
+        enviando->texto(1, solicitudGuardada(fecha, n));
+        enviando->entero(2, id);
+        enviando->ejecutar();
+        numero->texto(0, medicion::numeroElectronico(medicion::PuntoVentaElectronico, n));
+        numero->entero(1, id);
+        numero->ejecutar();
+        estado.confirmar();
+
+        const std::string respuesta =
+            https->post(RutaWsfe, accion("FECAESolicitar"),
+                        sobre("FECAESolicitar", token, sign, cuit, pedidoCae(fecha, n)));
+        const std::string cae = elemento(respuesta, "CAE"), vence = elemento(respuesta, "CAEFchVto");
+        if (elemento(respuesta, "Resultado") != "A" || cae.size() != 14 || vence.size() != 8)
+            throw ErrorBase("not authorized: " + respuesta.substr(0, 400));
+
+        estado.iniciar();
+        autorizado->texto(0, cae);
+        autorizado->fecha(1, dias(std::stoi(vence.substr(0, 4)), std::stoi(vence.substr(4, 2)),
+                                  std::stoi(vence.substr(6, 2))));
+        autorizado->texto(2, "");
+        autorizado->texto(3, respuesta.substr(0, 8000));
+        autorizado->entero(4, id);
+        autorizado->ejecutar();
+        estado.confirmar();
+
+        anotar->entero(0, n);
+        anotar->entero(1, medicion::PuntoVentaElectronico);
+        anotar->entero(2, medicion::CbteTipoElectronico);
+        anotar->ejecutar();
+        serie.confirmar();
+    }
+
+    // The measured vouchers that hold a CAE in the database.
+    std::size_t autorizadosDesde(std::int64_t id)
+    {
+        Sentencia cuenta(base, lectura,
+                         "select count(*) from COMPROBANTES_ELECTRONICOS where IDCUENTASMOVIMIENTOS >= ? and "
+                         "ESTADO = 3 and char_length(CAE) = 14");
+        cuenta.entero(0, id);
+        cuenta.abrir();
+        return cuenta.siguiente() ? static_cast<std::size_t>(cuenta.enteroDe(0)) : 0;
+    }
+};
+
+// Each voucher stored ready outside the time, then its authorization; the first one
+// sets up the TLS session and is not counted.
+int autorizar(Conexion &base, const std::string &carpeta, int veces)
+{
+    Autorizador a(base, carpeta);
+    std::int64_t primero = 0;
+    for (int i = 0; i <= veces; ++i) {
+        const std::int64_t id = a.grabar();
+        const double t = ahoraMs();
+        const double cpu = medicion::cpuMs();
+        a.autorizar(id);
+        if (i > 0)
+            muestra(ahoraMs() - t, medicion::cpuMs() - cpu);
+        if (i == 1)
+            primero = id;
+    }
+    medicion::filas(a.autorizadosDesde(primero));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -522,9 +800,11 @@ int main(int argc, char **argv)
             return grabar(*base, veces, 24);
         if (figura == "reemitir")
             return reemitir(*base, veces);
+        if (figura == "autorizar")
+            return autorizar(*base, argv[2], veces);
         std::fprintf(stderr, "unknown figure %s\n", figura.c_str());
         return 2;
-    } catch (const ErrorBase &error) {
+    } catch (const std::runtime_error &error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;
     }

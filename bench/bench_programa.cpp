@@ -2,11 +2,15 @@
 // the programs' own data module, windows and stores. bench_tabla runs both.
 //   bench_programa FIGURA CARPETA VECES
 // CARPETA holds Inicial.Ini (and Credenciales.ini for a server), as beside a program.
+#include "AjustesElectronicos.h"
 #include "AnulacionFacturas.h"
+#include "AutorizacionElectronica.h"
 #include "ComprobanteDeMedicion.h"
+#include "ComprobanteElectronicoDeMedicion.h"
 #include "DatasetGrid.h"
 #include "DbError.h"
 #include "ErrorAnulacion.h"
+#include "ErrorFiscal.h"
 #include "ErrorGrabacion.h"
 #include "FechaEdit.h"
 #include "FormSet.h"
@@ -195,6 +199,50 @@ int reemitir(TmFacturacion &datos, int veces)
     return 0;
 }
 
+// Each voucher stored by the electronic store outside the time, then its
+// authorization as the operator waits for it at Confirma: the ticket looked up, the
+// series locked, the last number asked, the state committed as sending, the request,
+// the answer committed. The first voucher logs in and sets up the TLS session, and
+// is not counted. Prints, besides the samples, how many of the measured vouchers hold
+// a CAE in the database.
+int autorizar(TmFacturacion &datos, const QString &carpeta, int veces)
+{
+    const LecturaAjustes lectura = AjustesElectronicos::Leer(datos, carpeta);
+    if (!lectura.ajustes || !lectura.ajustes->problema.isEmpty()) {
+        std::fprintf(stderr, "not in the electronic regime: %s\n",
+                     qPrintable(lectura.ajustes ? lectura.ajustes->problema : lectura.aviso));
+        return 1;
+    }
+    AutorizacionElectronica autorizacion(datos, *lectura.ajustes);
+    const ComprobanteElectronicoDeMedicion c = ComprobanteParaAutorizar();
+    qint64 primero = 0;
+    for (int i = 0; i <= veces; ++i) {
+        const ResultadoGrabacion g = autorizacion.grabar(c.datos, c.electronico);
+        if (!g.grabado)
+            throw ErrorGrabacion(PasoGrabacion::NroFactura, g.mensaje);
+        const double t = ahoraMs();
+        const double cpu = medicion::cpuMs();
+        const ResultadoElectronico r = autorizacion.autorizar(g.idComprobante);
+        const double fin = ahoraMs();
+        const double cpuFin = medicion::cpuMs();
+        if (r.estado != ResultadoElectronico::Estado::Autorizado) {
+            std::fprintf(stderr, "not authorized: %s\n", qPrintable(r.mensaje));
+            return 1;
+        }
+        if (i > 0)
+            muestra(fin - t, cpuFin - cpu);
+        if (i == 1)
+            primero = g.idComprobante;
+    }
+    Dataset autorizados(datos.Base, {QStringLiteral("select count(*) from COMPROBANTES_ELECTRONICOS"),
+                                     QStringLiteral("where IDCUENTASMOVIMIENTOS >= :DESDE and ESTADO = 3 "
+                                                    "and char_length(CAE) = 14")});
+    autorizados.setParam(QStringLiteral("DESDE"), primero);
+    autorizados.open();
+    medicion::filas(static_cast<std::size_t>(autorizados.value(0).toLongLong()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -233,6 +281,8 @@ int main(int argc, char **argv)
             return grabar(datos, veces, 24);
         if (figura == QLatin1String("reemitir"))
             return reemitir(datos, veces);
+        if (figura == QLatin1String("autorizar"))
+            return autorizar(datos, QString::fromLocal8Bit(argv[2]), veces);
     } catch (const DbError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;
@@ -241,6 +291,9 @@ int main(int argc, char **argv)
         return 1;
     } catch (const ErrorAnulacion &error) {
         std::fprintf(stderr, "annulment failed at step %d\n", static_cast<int>(error.paso()));
+        return 1;
+    } catch (const ErrorFiscal &error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.mensaje()));
         return 1;
     }
     std::fprintf(stderr, "unknown figure %s\n", argv[1]);

@@ -3,7 +3,8 @@
 // their interquartile range and the ratio of the two. scripts/bench prepares the
 // folders and calls it.
 //   bench_tabla --bin DIR --vantero DIR --grande DIR --mediano DIR [--remota DIR]
-//               [--vantero-triple DIR --triple DIR] [--base-trabajo FDB] [--rondas R] [--veces N]
+//               [--vantero-triple DIR --triple DIR] [--electronica DIR] [--base-trabajo FDB]
+//               [--rondas R] [--veces N]
 //               [--etiquetas CLIENTES_MEDIANO,CLIENTES_GRANDE,COMPROBANTES_MEDIANO,COMPROBANTES_GRANDE]
 #include "Medicion.h"
 
@@ -151,6 +152,8 @@ std::string celda(const Resumen &r, const char *unidad)
 struct Opciones
 {
     std::string bin, vantero, grande, mediano, remota, baseTrabajo;
+    // A folder in the electronic regime against the local stand-in of ARCA's services.
+    std::string electronica;
     // Start-up again on three times the large set: what grows with the data shows there.
     std::string vanteroTriple, triple;
     int rondas = 4;
@@ -187,8 +190,22 @@ public:
     void medir(const std::string &figura, const std::string &trabajo, const std::string &carpeta,
                int columna = 0, const char *unidad = "ms", bool porProceso = false)
     {
+        medirAmbas(figura, {}, trabajo, carpeta, columna, unidad, porProceso);
+    }
+
+    // The clock and, on a row of its own from the same samples, the processor time
+    // (which a busy machine disturbs less).
+    void medirConProceso(const std::string &figura, const std::string &trabajo, const std::string &carpeta)
+    {
+        medirAmbas(figura, figura + ", processor time", trabajo, carpeta, 0, "ms", false);
+    }
+
+    void medirAmbas(const std::string &figura, const std::string &figuraProceso, const std::string &trabajo,
+                    const std::string &carpeta, int columna, const char *unidad, bool porProceso)
+    {
         std::fprintf(stderr, "  %s\n", figura.c_str());
         Fila fila{figura, unidad, {}, {}};
+        Fila proceso{figuraProceso, unidad, {}, {}};
         const std::string veces = std::to_string(m_o.veces);
         for (int r = 0; r < m_o.rondas; ++r) {
             for (int lado = 0; lado < 2; ++lado) {
@@ -200,10 +217,19 @@ public:
                     auto &destino = programa ? fila.programa : fila.cliente;
                     destino.insert(destino.end(), v.begin(), v.end());
                     (programa ? fila.filasPrograma : fila.filasCliente) += suma(valores(s, "filas"));
+                    if (!figuraProceso.empty()) {
+                        const auto cpu = valores(s, "muestra", 1);
+                        auto &otro = programa ? proceso.programa : proceso.cliente;
+                        otro.insert(otro.end(), cpu.begin(), cpu.end());
+                        (programa ? proceso.filasPrograma : proceso.filasCliente) +=
+                            suma(valores(s, "filas"));
+                    }
                 }
             }
         }
         m_filas.push_back(std::move(fila));
+        if (!figuraProceso.empty())
+            m_filas.push_back(std::move(proceso));
     }
 
     // Exec to the first paint of Vantero's window, by the clock and in processor time
@@ -272,6 +298,11 @@ public:
         medir("annul and reissue an invoice of 24 lines (forced writes on)", "reemitir", m_o.grande);
         if (!m_o.remota.empty())
             medir("save of 24 lines over a loopback server", "grabar24", m_o.remota);
+        // Rows: the measured vouchers holding a CAE in the database, counted by each side.
+        if (!m_o.electronica.empty())
+            medirConProceso("authorization round trip against the local stand-in of ARCA (forced writes on; "
+                            "after a warm-up voucher: login and TLS set-up not counted)",
+                            "autorizar", m_o.electronica);
     }
 
     void imprimir() const
@@ -331,6 +362,8 @@ int main(int argc, char **argv)
             o.triple = valor;
         else if (clave == "--remota")
             o.remota = valor;
+        else if (clave == "--electronica")
+            o.electronica = valor;
         else if (clave == "--base-trabajo")
             o.baseTrabajo = valor;
         else if (clave == "--rondas")
