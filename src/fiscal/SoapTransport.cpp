@@ -23,22 +23,28 @@ TransportResult SoapTransport::post(const QByteArray &soapAction, const QByteArr
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (m_settings.url.scheme() == QLatin1String("https")) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        if (!m_settings.extraCaFile.isEmpty()) {
-            const QList<QSslCertificate> extra = QSslCertificate::fromPath(m_settings.extraCaFile, QSsl::Pem);
-            if (extra.isEmpty()) {
-                result.detail = QStringLiteral("no se pudo leer el archivo de autoridades %1")
-                                    .arg(m_settings.extraCaFile);
-                return result;
+        if (!m_tls) {
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            if (!m_settings.extraCaFile.isEmpty()) {
+                const QList<QSslCertificate> extra =
+                    QSslCertificate::fromPath(m_settings.extraCaFile, QSsl::Pem);
+                if (extra.isEmpty()) {
+                    result.detail = QStringLiteral("no se pudo leer el archivo de autoridades %1")
+                                        .arg(m_settings.extraCaFile);
+                    return result;
+                }
+                // Setting the list stops the store being read on demand: the system's go in
+                // first. Reading and parsing the whole store is most of a request's processor
+                // time, so it is done once per transport.
+                tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
             }
-            // Setting the list stops the store being read on demand: the system's go in first.
-            tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+            tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+            if (m_settings.legacyCiphers)
+                tls.setBackendConfigurationOption(QByteArrayLiteral("CipherString"),
+                                                  QByteArrayLiteral("DEFAULT@SECLEVEL=1"));
+            m_tls = std::make_unique<QSslConfiguration>(std::move(tls));
         }
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (m_settings.legacyCiphers)
-            tls.setBackendConfigurationOption(QByteArrayLiteral("CipherString"),
-                                              QByteArrayLiteral("DEFAULT@SECLEVEL=1"));
-        request.setSslConfiguration(tls);
+        request.setSslConfiguration(*m_tls);
     }
 
     if (!m_manager)

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 class QNetworkAccessManager;
+class QSslConfiguration;
 
 struct TransportSettings
 {
@@ -59,4 +60,6 @@ public:
 private:
     TransportSettings m_settings;
     std::unique_ptr<QNetworkAccessManager> m_manager;
+    // The TLS settings of every request, made at the first one.
+    std::unique_ptr<QSslConfiguration> m_tls;
 };

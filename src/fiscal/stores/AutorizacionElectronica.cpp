@@ -88,6 +88,16 @@ Connection &AutorizacionElectronica::Bloqueo()
     return *FBloqueo;
 }
 
+ClienteWsfe &AutorizacionElectronica::Wsfe(const TicketAcceso &ticket)
+{
+    if (!FWsfe || ticket.token != FTokenWsfe || ticket.sign != FSignWsfe) {
+        FWsfe = std::make_unique<ClienteWsfe>(FAjustes.arca, ticket);
+        FTokenWsfe = ticket.token;
+        FSignWsfe = ticket.sign;
+    }
+    return *FWsfe;
+}
+
 qint64 AutorizacionElectronica::NumeroPropuesto(int ptoVta, int cbteTipo)
 {
     return FRegistro.Propuesto(ptoVta, cbteTipo);
@@ -202,8 +212,7 @@ ResultadoElectronico AutorizacionElectronica::autorizar(qint64 id, const Progres
     try {
         if (progreso)
             progreso(QStringLiteral("Ingresando a ARCA..."));
-        const TicketAcceso ticket = TicketCompartido(FDatos, Bloqueo(), FAjustes.arca).Obtener();
-        ClienteWsfe wsfe(FAjustes.arca, ticket);
+        ClienteWsfe &wsfe = Wsfe(TicketCompartido(FDatos, Bloqueo(), FAjustes.arca).Obtener());
         SerieElectronica serie(FDatos, Bloqueo());
         try {
             serie.Bloquear(fila->ptoVta, fila->cbteTipo);

@@ -18,6 +18,7 @@ class ClienteWsfe;
 class ErrorFiscal;
 class SerieElectronica;
 class TmFacturacion;
+struct TicketAcceso;
 
 // What the voucher window asks of the electronic regime. At Confirma it stores the
 // voucher (grabar: ready, with its request, in the voucher's own transaction), then
@@ -63,6 +64,9 @@ private:
     struct Envio;
 
     Connection &Bloqueo();
+    // The client of WSFEv1 for this ticket: kept while the ticket stays the same, so
+    // that its transport keeps its TLS session and reads the CA store once.
+    ClienteWsfe &Wsfe(const TicketAcceso &ticket);
     ResultadoElectronico Procesar(Envio &envio, const FilaFiscal &fila);
     ResultadoElectronico Enviar(Envio &envio, const FilaFiscal &fila, int reenvios);
     ResultadoElectronico Resolver(Envio &envio, const FilaFiscal &fila, int reenvios,
@@ -78,4 +82,7 @@ private:
     AjustesElectronicos FAjustes;
     RegistroFiscal FRegistro;
     std::unique_ptr<Connection> FBloqueo;
+    std::unique_ptr<ClienteWsfe> FWsfe;
+    QString FTokenWsfe;
+    QString FSignWsfe;
 };
