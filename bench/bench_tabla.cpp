@@ -3,8 +3,8 @@
 // their interquartile range and the ratio of the two. scripts/bench prepares the
 // folders and calls it.
 //   bench_tabla --bin DIR --vantero DIR --grande DIR --mediano DIR [--remota DIR]
-//               [--vantero-triple DIR --triple DIR] [--electronica DIR] [--base-trabajo FDB]
-//               [--rondas R] [--veces N]
+//               [--vantero-triple DIR --triple DIR --etiqueta-triple 150k] [--electronica DIR]
+//               [--base-trabajo FDB] [--rondas R] [--veces N]
 //               [--etiquetas CLIENTES_MEDIANO,CLIENTES_GRANDE,COMPROBANTES_MEDIANO,COMPROBANTES_GRANDE]
 #include "Medicion.h"
 
@@ -155,7 +155,7 @@ struct Opciones
     // A folder in the electronic regime against the local stand-in of ARCA's services.
     std::string electronica;
     // Start-up again on three times the large set: what grows with the data shows there.
-    std::string vanteroTriple, triple;
+    std::string vanteroTriple, triple, etiquetaTriple = "3×";
     int rondas = 4;
     int veces = 10;
     std::vector<std::string> etiquetas{"5k", "50k", "0.1M", "1M"};
@@ -275,9 +275,9 @@ public:
     void todo()
     {
         const auto &e = m_o.etiquetas;
-        arranque(m_o.vantero, m_o.grande, "1×");
+        arranque(m_o.vantero, m_o.grande, e[1] + " customers");
         if (!m_o.triple.empty())
-            arranque(m_o.vanteroTriple, m_o.triple, "3×");
+            arranque(m_o.vanteroTriple, m_o.triple, m_o.etiquetaTriple + " customers");
         medir("memory of the two cached lists (vs raw values)", "listas", m_o.grande, 0, "MiB");
         medir("customer search opens (" + e[0] + " customers)", "busqueda", m_o.mediano);
         medir("customer search opens (" + e[1] + " customers)", "busqueda", m_o.grande);
@@ -360,6 +360,8 @@ int main(int argc, char **argv)
             o.vanteroTriple = valor;
         else if (clave == "--triple")
             o.triple = valor;
+        else if (clave == "--etiqueta-triple")
+            o.etiquetaTriple = valor;
         else if (clave == "--remota")
             o.remota = valor;
         else if (clave == "--electronica")
