@@ -4,7 +4,7 @@
 // folders and calls it.
 //   bench_tabla --bin DIR --vantero DIR --grande DIR --mediano DIR [--remota DIR]
 //               [--vantero-triple DIR --triple DIR --etiqueta-triple 150k] [--electronica DIR]
-//               [--base-trabajo FDB] [--rondas R] [--veces N]
+//               [--base-trabajo FDB] [--rondas R] [--veces N] [--solo-arranque 1]
 //               [--etiquetas CLIENTES_MEDIANO,CLIENTES_GRANDE,COMPROBANTES_MEDIANO,COMPROBANTES_GRANDE]
 #include "Medicion.h"
 
@@ -156,6 +156,7 @@ struct Opciones
     std::string electronica;
     // Start-up again on three times the large set: what grows with the data shows there.
     std::string vanteroTriple, triple, etiquetaTriple = "3×";
+    bool soloArranque = false;
     int rondas = 4;
     int veces = 10;
     std::vector<std::string> etiquetas{"5k", "50k", "0.1M", "1M"};
@@ -278,6 +279,8 @@ public:
         arranque(m_o.vantero, m_o.grande, e[1] + " customers");
         if (!m_o.triple.empty())
             arranque(m_o.vanteroTriple, m_o.triple, m_o.etiquetaTriple + " customers");
+        if (m_o.soloArranque)
+            return;
         medir("memory of the two cached lists (vs raw values)", "listas", m_o.grande, 0, "MiB");
         medir("customer search opens (" + e[0] + " customers)", "busqueda", m_o.mediano);
         medir("customer search opens (" + e[1] + " customers)", "busqueda", m_o.grande);
@@ -360,6 +363,8 @@ int main(int argc, char **argv)
             o.vanteroTriple = valor;
         else if (clave == "--triple")
             o.triple = valor;
+        else if (clave == "--solo-arranque")
+            o.soloArranque = valor == "1";
         else if (clave == "--etiqueta-triple")
             o.etiquetaTriple = valor;
         else if (clave == "--remota")
