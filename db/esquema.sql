@@ -189,7 +189,9 @@ CREATE TABLE NUMEROS_EMITIDOS (
    pre-printed vouchers.  AMBIENTE: 1 homologation, 2 production.  PUNTOS_VENTA:
    the electronic points of sale, "3" or "3,4".  UMBRAL_IDENTIFICACION: the total
    from which a final consumer must be identified.  ALICUOTA_IVA: the company's
-   rate as ARCA names it (5 = 21 %).  The paths of the certificate and its key
+   rate as ARCA names it (5 = 21 %).  INICIO_ACTIVIDADES and INGRESOS_BRUTOS:
+   the issuer's start of activities and gross income tax number, printed on
+   every electronic voucher.  The paths of the certificate and its key
    are each station's (Electronica.ini), never here. */
 CREATE TABLE ELECTRONICA (
     ID              INTEGER NOT NULL,
@@ -199,6 +201,8 @@ CREATE TABLE ELECTRONICA (
     TIEMPO_MAXIMO_MS INTEGER DEFAULT 5000 NOT NULL,
     UMBRAL_IDENTIFICACION NUMERIC(18,2) DEFAULT 10000000 NOT NULL,
     ALICUOTA_IVA    SMALLINT DEFAULT 5 NOT NULL,
+    INICIO_ACTIVIDADES DATE,
+    INGRESOS_BRUTOS VARCHAR(30),
     CONSTRAINT PK_ELECTRONICA PRIMARY KEY (ID),
     CONSTRAINT CK_ELECTRONICA_ID CHECK (ID = 1),
     CONSTRAINT CK_ELECTRONICA_AMBIENTE CHECK (AMBIENTE IN (1, 2))
@@ -233,7 +237,10 @@ CREATE TABLE ELECTRONICA_CONTADORES (
    request leaves), 3 authorized, 4 rejected (the voucher row and its lines are
    removed; this row keeps why), 5 uncertain (sent, answer lost: only asking ARCA
    tells), 6 blocked (ARCA holds another voucher under its number).  SOLICITUD is
-   the request as sent (JSON), RESPUESTA the answer's XML. */
+   the request as sent (JSON), RESPUESTA the answer's XML.  FORMA_PAGO (1
+   Contado, 2 Cta.Cte., 3 Tarjeta), TARJETA and CUPON are what its print shows
+   and the voucher row does not keep; IMPRESO is when a station took it to print
+   (a voucher authorized later is printed then, once). */
 CREATE TABLE COMPROBANTES_ELECTRONICOS (
     IDCUENTASMOVIMIENTOS BIGINT NOT NULL,
     PTOVTA          INTEGER NOT NULL,
@@ -249,6 +256,10 @@ CREATE TABLE COMPROBANTES_ELECTRONICOS (
     MENSAJE         VARCHAR(1000),
     INTENTOS        INTEGER DEFAULT 0 NOT NULL,
     CAMBIO          TIMESTAMP,
+    FORMA_PAGO      SMALLINT DEFAULT 1 NOT NULL,
+    TARJETA         VARCHAR(36),
+    CUPON           VARCHAR(20),
+    IMPRESO         TIMESTAMP,
     CONSTRAINT PK_COMPROBANTES_ELECTRONICOS PRIMARY KEY (IDCUENTASMOVIMIENTOS),
     CONSTRAINT CK_CBTEELEC_ESTADO CHECK (ESTADO BETWEEN 1 AND 6)
 );

@@ -1,14 +1,16 @@
 #!/bin/bash
 # Brings a database made before the electronic regime's tables existed up to date:
 # creates ELECTRONICA, ELECTRONICA_TICKETS, ELECTRONICA_CONTADORES and
-# COMPROBANTES_ELECTRONICOS (db/electronica.sql). Nothing else changes: without a
-# row in ELECTRONICA the programs keep issuing pre-printed vouchers.
+# COMPROBANTES_ELECTRONICOS (db/electronica.sql), or adds to those tables the
+# columns later versions keep (the issuer's start of activities and gross income
+# tax number, each voucher's form of payment and when it was printed). Nothing else
+# changes: without a row in ELECTRONICA the programs keep issuing pre-printed vouchers.
 #
 #   scripts/migrar-electronica.sh BASE
 #
 # BASE is the database as isql-fb names it (a path for the embedded engine, or
 # host:path on a server; ISC_USER and ISC_PASSWORD as for isql-fb). Close Vantero
-# and Marquel at every station first. A database that has the tables is left alone.
+# and Marquel at every station first. A database that has them all is left alone.
 set -u
 prog=$(basename "$0")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,7 +34,47 @@ SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'COMPROBANTES_ELECT
 SQL
 ) || { echo "$prog: no se pudo leer la base $base" >&2; exit 1; }
 if [ "$(printf '%s' "$existe" | tr -d '[:space:]')" != "0" ]; then
-    echo "La base ya tiene las tablas de la factura electronica."
+    # Each column added on its own, so that a database half brought up to date is finished.
+    agregadas=0
+    marcar=0
+    while read -r tabla columna tipo; do
+        hay=$(ejecutar <<SQL
+SET HEADING OFF;
+SELECT COUNT(*) FROM RDB\$RELATION_FIELDS WHERE RDB\$RELATION_NAME = '$tabla' AND RDB\$FIELD_NAME = '$columna';
+SQL
+        ) || { echo "$prog: no se pudo leer la base $base" >&2; exit 1; }
+        [ "$(printf '%s' "$hay" | tr -d '[:space:]')" = "0" ] || continue
+        salida=$(ejecutar <<SQL
+ALTER TABLE $tabla ADD $columna $tipo;
+COMMIT;
+SQL
+        ) || {
+            printf '%s\n' "$salida" >&2
+            echo "$prog: no se pudo agregar $tabla.$columna" >&2
+            exit 1
+        }
+        agregadas=$((agregadas + 1))
+        [ "$columna" = IMPRESO ] && marcar=1
+    done <<'COLUMNAS'
+ELECTRONICA INICIO_ACTIVIDADES DATE
+ELECTRONICA INGRESOS_BRUTOS VARCHAR(30)
+COMPROBANTES_ELECTRONICOS FORMA_PAGO SMALLINT DEFAULT 1 NOT NULL
+COMPROBANTES_ELECTRONICOS TARJETA VARCHAR(36)
+COMPROBANTES_ELECTRONICOS CUPON VARCHAR(20)
+COMPROBANTES_ELECTRONICOS IMPRESO TIMESTAMP
+COLUMNAS
+    if [ $agregadas -eq 0 ]; then
+        echo "La base ya tiene las tablas de la factura electronica."
+        exit 0
+    fi
+    # The vouchers authorized before IMPRESO existed were printed at their Confirma.
+    if [ $marcar -eq 1 ]; then
+        ejecutar >/dev/null <<'SQL' || { echo "$prog: no se pudieron marcar los comprobantes ya impresos" >&2; exit 1; }
+UPDATE COMPROBANTES_ELECTRONICOS SET IMPRESO = COALESCE(CAMBIO, CURRENT_TIMESTAMP) WHERE ESTADO = 3 AND IMPRESO IS NULL;
+COMMIT;
+SQL
+    fi
+    echo "Tablas de la factura electronica actualizadas ($agregadas columnas nuevas). Complete INICIO_ACTIVIDADES e INGRESOS_BRUTOS de ELECTRONICA como indica el README (factura electronica)."
     exit 0
 fi
 salida=$(ejecutar -i "$here/../db/electronica.sql") || {

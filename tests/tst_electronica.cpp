@@ -7,9 +7,11 @@
 #include "AjustesElectronicos.h"
 #include "ArcaSimulado.h"
 #include "AutorizacionElectronica.h"
+#include "CodigoQrFiscal.h"
 #include "DatabaseTestMain.h"
 #include "ElectronicaDePrueba.h"
 #include "ErrorFiscal.h"
+#include "ImpresionGuardada.h"
 #include "IniFile.h"
 #include "NumeroElectronico.h"
 #include "TestDatabase.h"
@@ -50,6 +52,7 @@ private slots:
     void fallasDelServicio_data();
     void fallasDelServicio();
     void pendienteSeReintentaAlConfirmarLaSerie();
+    void autorizadoDespuesSeImprimeComoSeGrabo();
     void estacionMuertaEnUnPedido_data();
     void estacionMuertaEnUnPedido();
     void dosEstacionesEnUnaSerie();
@@ -468,6 +471,75 @@ void TestElectronica::pendienteSeReintentaAlConfirmarLaSerie()
     QCOMPARE(Autorizacion().autorizar(segundo).numero, antes + 2);
     QVERIFY(Autorizacion().pendientes().isEmpty());
     RevisarSerie(30, tipo);
+}
+
+void TestElectronica::autorizadoDespuesSeImprimeComoSeGrabo()
+{
+    Activar(QStringLiteral("31"));
+    m_base->exec(QStringLiteral(
+        "update ELECTRONICA set INICIO_ACTIVIDADES = '2015-03-01', INGRESOS_BRUTOS = '901-123456-7'"));
+    // A card sale with its observations, pending while the service is down.
+    ComprobanteDePruebaElectronico c = ComprobanteElectronicoDePrueba(31, 1, true, 24000, 5040);
+    c.datos.observacion1 = QStringLiteral("ENTREGA EN DEPOSITO");
+    c.datos.observacion2 = QStringLiteral("LLAMAR ANTES");
+    c.electronico.formaPago = 3;
+    c.electronico.tarjeta = QStringLiteral("VISA 4509");
+    c.electronico.cupon = QStringLiteral("000123");
+    QVERIFY(m_arca.armar(QStringLiteral("caido")));
+    const qint64 pendiente = Autorizacion().grabar(c.datos, c.electronico).idComprobante;
+    QCOMPARE(Autorizacion().autorizar(pendiente).estado, Estado::Pendiente);
+    // Never printed without its CAE.
+    QVERIFY(!Autorizacion().tomarParaImprimir(pendiente));
+    QVERIFY(!ImpresionGuardada(*m_datos, Autorizacion().Ajustes()).Leer(pendiente));
+    QVERIFY(Autorizacion().sinImprimir().isEmpty());
+    m_arca.desarmar();
+
+    // The next voucher of the series takes it along and names it to be printed.
+    const qint64 siguiente = Grabar(31, 1, true);
+    const ResultadoElectronico r = Autorizacion().autorizar(siguiente);
+    QVERIFY2(r.estado == Estado::Autorizado, qPrintable(r.mensaje));
+    QCOMPARE(r.autorizadosAntes, QList<qint64>{pendiente});
+    RevisarAutorizado(pendiente);
+
+    const std::optional<DatosImpresionElectronica> d =
+        ImpresionGuardada(*m_datos, Autorizacion().Ajustes()).Leer(pendiente);
+    QVERIFY(d);
+    const std::optional<FilaFiscal> f = Autorizacion().fila(pendiente);
+    QCOMPARE(d->codigoComprobante, TipoComprobanteFiscal::FacturaA);
+    QCOMPARE(d->puntoVenta, 31);
+    QCOMPARE(d->numero, f->numero);
+    QCOMPARE(d->cae, f->cae);
+    QCOMPARE(d->tipoDocumento, 80);
+    QCOMPARE(d->numeroDocumento, Q_INT64_C(30712345671));
+    QCOMPARE(d->emisor.cuit, QString::number(ArcaSimulado::cuit()));
+    QCOMPARE(d->emisor.inicioActividades, QDate(2015, 3, 1));
+    QCOMPARE(d->emisor.ingresosBrutos, QStringLiteral("901-123456-7"));
+    const DatosImpresion &p = d->comprobante;
+    QCOMPARE(p.razonSocial, c.datos.razonSocial);
+    QCOMPARE(p.fecha, c.datos.fecha.toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(p.formaPago, 3);
+    QCOMPARE(p.tarjeta, QStringLiteral("VISA 4509"));
+    QCOMPARE(p.cupon, QStringLiteral("000123"));
+    QCOMPARE(p.observacion1, QStringLiteral("ENTREGA EN DEPOSITO"));
+    QCOMPARE(p.observacion2, QStringLiteral("LLAMAR ANTES"));
+    QCOMPARE(p.lineas[0].cantidad, QStringLiteral("2"));
+    QCOMPARE(p.lineas[0].descripcion, QStringLiteral("TORNILLO 3/8"));
+    QCOMPARE(p.lineas[0].importe, QStringLiteral("240,00"));
+    QCOMPARE(p.iva1, QStringLiteral("50,40"));
+    QCOMPARE(p.total, QStringLiteral("290,40"));
+    QCOMPARE(p.tasaIVA1, 21.0);
+    const std::optional<DatosQr> qr = CodigoQrFiscal::Leer(d->qr);
+    QVERIFY(qr);
+    QCOMPARE(qr->nroCmp, f->numero);
+    QCOMPARE(qr->importeCentavos, Q_INT64_C(29040));
+
+    // Printed once: the first to take it prints it; a failed print gives it back.
+    QCOMPARE(Autorizacion().sinImprimir().size(), 2);
+    QVERIFY(Autorizacion().tomarParaImprimir(pendiente));
+    QVERIFY(!Autorizacion().tomarParaImprimir(pendiente));
+    QCOMPARE(Autorizacion().sinImprimir().size(), 1);
+    Autorizacion().soltarImpresion(pendiente);
+    QCOMPARE(Autorizacion().sinImprimir().size(), 2);
 }
 
 QProcess *TestElectronica::Estacion(const QStringList &argumentos)

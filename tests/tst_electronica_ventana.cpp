@@ -7,6 +7,7 @@
 #include "ArcaSimulado.h"
 #include "AutorizacionElectronica.h"
 #include "ComprobanteDePrueba.h"
+#include "CopiaPdfComprobante.h"
 #include "CupsDePrueba.h"
 #include "IniFile.h"
 #include "InstalledPrinters.h"
@@ -16,6 +17,7 @@
 #include "TipoComprobanteFiscal.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -51,6 +53,10 @@ private:
     QStringList Copias() const { return QDir(m_pdf.path()).entryList(QDir::Files); }
     // The stand-in holds the number once, asked for once, with the CAE the database keeps.
     void RevisarAutorizado(int cbteTipo, qint64 numero);
+    // F9 in Cliente; the messages it showed.
+    QStringList TeclaF9();
+    // The text of the PDF copy of a voucher of the series, as pdftotext reads it.
+    QString TextoCopia(qint64 numero, int cbteTipo = TipoComprobanteFiscal::FacturaB) const;
 
     ArcaSimulado m_arca;
     std::unique_ptr<CupsDePrueba> m_cups;
@@ -228,18 +234,25 @@ void TestElectronicaVentana::unaJornada()
     QVERIFY(v->eRazonSocial->text().isEmpty());
     QVERIFY(m_arca.desarmar());
 
-    // The next B: the pending one goes first under its number, this one after it.
+    // The next B: the pending one goes first under its number, this one after it; both
+    // are printed, the pending one named and as it was stored, not as the screen shows.
     Cargar(QStringLiteral("OTRO CONSUMIDOR"), 3, QString());
     QCOMPARE(v->eNroFactura->valorEntero(), b + 1);
     mensajes = Confirmar();
     QVERIFY2(mensajes.size() == 1 && mensajes.constFirst().contains(QLatin1String("autorizada por ARCA")),
              qPrintable(mensajes.join(QLatin1Char('|'))));
+    QVERIFY2(mensajes.constFirst().contains(NumeroElectronico::ConTipo(facturaB, PuntoDeVenta, b) +
+                                            QStringLiteral(", que estaba pendiente, quedo autorizada")),
+             qPrintable(mensajes.constFirst()));
     RevisarAutorizado(facturaB, b);
     RevisarAutorizado(facturaB, b + 1);
     QCOMPARE(v->Electronica()->pendientes().size(), 0);
-    // Only the one confirmed now is printed: the pending one is the operator's to reprint.
-    QTRY_COMPARE_WITH_TIMEOUT(m_cups->trabajos().size(), trabajos + 2, 15000);
-    QCOMPARE(Copias().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cups->trabajos().size(), trabajos + 4, 15000);
+    QCOMPARE(Copias().size(), 3);
+    const QString pendienteImpreso = TextoCopia(b);
+    QVERIFY2(pendienteImpreso.contains(QLatin1String("Cliente: CONSUMIDOR")), qPrintable(pendienteImpreso));
+    QVERIFY(TextoCopia(b + 1).contains(QLatin1String("Cliente: OTRO CONSUMIDOR")));
+    QVERIFY(v->Electronica()->sinImprimir().isEmpty());
 
     // A rejection: ARCA's code and text, the voucher still on screen, its number free.
     Cargar(QStringLiteral("RECHAZADO"), 3, QString());
@@ -250,7 +263,7 @@ void TestElectronicaVentana::unaJornada()
     QCOMPARE(v->eRazonSocial->text(), QStringLiteral("RECHAZADO"));
     QCOMPARE(v->eNroFactura->valorEntero(), b + 2);
     QCOMPARE(m_arca.ultimoNumero(PuntoDeVenta, facturaB), b + 1);
-    QCOMPARE(Copias().size(), 2);
+    QCOMPARE(Copias().size(), 3);
     // Mended (here: the service answers again), confirmed again under the same number.
     QVERIFY(m_arca.desarmar());
     mensajes = Confirmar();
@@ -258,6 +271,58 @@ void TestElectronicaVentana::unaJornada()
              qPrintable(mensajes.join(QLatin1Char('|'))));
     QCOMPARE(m_arca.ultimoNumero(PuntoDeVenta, facturaB), b + 2);
     QVERIFY(v->eRazonSocial->text().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_cups->trabajos().size(), trabajos + 6, 15000);
+
+    // F9 in Cliente: a pending A stays pending while the service is down, and says so;
+    // with the service back it is authorized, named and printed; then nothing is left.
+    const qint64 a2 = m_arca.ultimoNumero(PuntoDeVenta, facturaA) + 1;
+    Cargar(QStringLiteral("CLIENTE MONOTRIBUTO"), 5, QStringLiteral("20-12345678-6"));
+    QVERIFY(m_arca.armar(QStringLiteral("caido")));
+    mensajes = Confirmar();
+    QVERIFY2(mensajes.size() == 1 && mensajes.constFirst().contains(QLatin1String("con F9 en Cliente")),
+             qPrintable(mensajes.join(QLatin1Char('|'))));
+    QCOMPARE(v->Electronica()->pendientes().size(), 1);
+    mensajes = TeclaF9();
+    QVERIFY2(mensajes.size() == 1 &&
+                 mensajes.constFirst().contains(QLatin1String("pendiente de autorizacion")),
+             qPrintable(mensajes.join(QLatin1Char('|'))));
+    QCOMPARE(v->Electronica()->pendientes().size(), 1);
+    QCOMPARE(m_cups->trabajos().size(), trabajos + 6);
+    QVERIFY(m_arca.desarmar());
+    mensajes = TeclaF9();
+    QVERIFY2(mensajes.size() == 1 &&
+                 mensajes.constFirst().contains(NumeroElectronico::ConTipo(facturaA, PuntoDeVenta, a2) +
+                                                QStringLiteral(", que estaba pendiente, quedo autorizada")),
+             qPrintable(mensajes.join(QLatin1Char('|'))));
+    RevisarAutorizado(facturaA, a2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cups->trabajos().size(), trabajos + 8, 15000);
+    QVERIFY(TextoCopia(a2, facturaA).contains(QLatin1String("Cliente: CLIENTE MONOTRIBUTO")));
+    mensajes = TeclaF9();
+    QVERIFY2(mensajes.size() == 1 && mensajes.constFirst().contains(QLatin1String("No hay comprobantes")),
+             qPrintable(mensajes.join(QLatin1Char('|'))));
+    QCOMPARE(m_cups->trabajos().size(), trabajos + 8);
+}
+
+QStringList TestElectronicaVentana::TeclaF9()
+{
+    MessageBoxWatcher cajas;
+    m_prueba->ventana->eRazonSocial->setFocus();
+    QTest::keyClick(m_prueba->ventana->eRazonSocial, Qt::Key_F9);
+    m_prueba->esperarVentana();
+    return cajas.texts();
+}
+
+QString TestElectronicaVentana::TextoCopia(qint64 numero, int cbteTipo) const
+{
+    QProcess pdf;
+    pdf.start(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"),
+         QDir(m_pdf.path()).filePath(CopiaPdfComprobante::nombreArchivo(cbteTipo, PuntoDeVenta, numero)),
+         QStringLiteral("-")});
+    if (!pdf.waitForFinished(15000))
+        return QString();
+    return QString::fromUtf8(pdf.readAllStandardOutput());
 }
 
 FACTURACION_TEST_MAIN(TestElectronicaVentana)

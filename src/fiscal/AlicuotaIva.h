@@ -9,4 +9,6 @@ class AlicuotaIva
 public:
     // Empty for a rate the service does not know.
     static std::optional<int> Id(double tasaPorcentaje);
+    // The rate in percent of an id; empty for an id the service does not give.
+    static std::optional<double> Tasa(int id);
 };

@@ -27,4 +27,10 @@ struct ComprobanteElectronico
     // What a note corrects: one voucher, or else a period.
     std::optional<ComprobanteAsociado> citado;
     PeriodoAsociado periodo;
+    // What its print shows and the voucher row does not keep, stored with its fiscal
+    // state so that a voucher authorized later prints as it was confirmed:
+    // 1 Contado, 2 Cta.Cte., 3 Tarjeta, with the card and coupon.
+    int formaPago = 1;
+    QString tarjeta;
+    QString cupon;
 };

@@ -84,6 +84,13 @@ void TfFacturacion::ConectarEncabezado()
 {
     connect(eTipoComprobante, &FlatPanel::clicked, this, &TfFacturacion::CambiarTipoComprobante);
     ConectarRazonSocial();
+    // F9 in Cliente, beside F10's printers: the electronic vouchers left pending or unprinted.
+    connect(EventosCampo::de(eRazonSocial), &EventosCampo::KeyDown, this, [this](int *key, auto) {
+        if (*key == Qt::Key_F9 && FElectronica) {
+            *key = 0;
+            ReintentarPendientes();
+        }
+    });
     connect(EventosCampo::de(eRazonSocial), &EventosCampo::Exit, this, &TfFacturacion::eRazonSocialExit);
     connect(EventosCampo::de(eDireccion), &EventosCampo::Enter, this, &TfFacturacion::eDireccionEnter);
     for (QRadioButton *boton : rbCategoria) {

@@ -91,11 +91,20 @@ private:
     void ProponerNumeroElectronico();
     // Stores, authorizes and prints an electronic voucher; as GrabarComprobante.
     bool GrabarElectronico();
-    void ImprimirElectronico(const DatosImpresion &impresion, const ComprobanteElectronico &comprobante,
-                             const ResultadoElectronico &resultado);
+    // Prints an authorized voucher once (two copies and its PDF copy): `pantalla` is
+    // the voucher just confirmed as the window showed it; without it, as stored.
+    // False when it was not printed (taken by another station, or the print failed:
+    // then it is F9's again).
+    bool ImprimirElectronico(qint64 idComprobante, const std::optional<DatosImpresion> &pantalla);
+    // F9 in Cliente: retries the pending vouchers now, prints those authorized that no
+    // station printed yet, and tells the outcome.
+    void ReintentarPendientes();
+    void ProgresoElectronico(const QString &paso);
 
     std::unique_ptr<AutorizacionElectronica> FElectronica;
     bool FAjustesLeidos = false;
+    // A retry runs: a second one (a key pressed while a message box waits) is not started.
+    bool FReintentando = false;
 
     // Header.
     void PresentarTipo();

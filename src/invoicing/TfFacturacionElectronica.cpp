@@ -10,6 +10,7 @@
 #include "ErrorGrabacion.h"
 #include "FechaEdit.h"
 #include "FlatEdit.h"
+#include "ImpresionGuardada.h"
 #include "ImprimirComprobanteElectronico.h"
 #include "NumeroEdit.h"
 #include "NumeroElectronico.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <utility>
 
 namespace Vantero {
@@ -82,9 +84,12 @@ bool TfFacturacion::GrabarElectronico()
 {
     const AjustesElectronicos &ajustes = FElectronica->Ajustes();
     const DatosComprobante datos = DatosParaGrabar();
-    const ComprobanteElectronico comprobante = ConfirmaElectronica::Comprobante(
+    ComprobanteElectronico comprobante = ConfirmaElectronica::Comprobante(
         datos, ConfirmaElectronica::PuntoDeVenta(ajustes, static_cast<int>(datos.sucursal)),
         ajustes.alicuotaIvaId);
+    comprobante.formaPago = FFormaPago;
+    comprobante.tarjeta = FFormaPago == 3 ? eTarjeta->text() : QString();
+    comprobante.cupon = FFormaPago == 3 ? eCupon->text() : QString();
     ResultadoGrabacion grabado;
     try {
         grabado = FElectronica->grabar(datos, comprobante, FGrabacionDudosa);
@@ -103,12 +108,16 @@ bool TfFacturacion::GrabarElectronico()
         return false;
     }
     if (grabado.dudosa) {
+        // Perhaps stored: what it would print is kept as it was, as the pre-printed save does.
+        if (!FGrabacionDudosa)
+            FImpresionDudosa = DatosParaImprimir();
         FGrabacionDudosa = grabado.dudosa;
         Mensaje(grabado.mensaje);
         FlatButton1->setFocus();
         return false;
     }
     FGrabacionDudosa.reset();
+    const std::optional<DatosImpresion> impresionDudosa = std::exchange(FImpresionDudosa, std::nullopt);
     if (!grabado.grabado) {
         Mensaje(grabado.mensaje);
         ProponerNumeroElectronico();
@@ -116,21 +125,33 @@ bool TfFacturacion::GrabarElectronico()
         return false;
     }
     FIdCuenta = grabado.idCuenta;
-    const DatosImpresion impresion = DatosParaImprimir();
+    // A voucher stored before it was changed on screen prints as it was stored.
+    const DatosImpresion impresion =
+        grabado.yaGrabado && impresionDudosa ? *impresionDudosa : DatosParaImprimir();
 
     // The store bounds every call by the settings' time-out; the status line says which step runs.
     const QString estado = Panel3->text();
-    const ResultadoElectronico resultado =
-        FElectronica->autorizar(grabado.idComprobante, [this](const QString &paso) {
-            Panel3->setText(paso);
-            Panel3->repaint();
-        });
+    const ResultadoElectronico resultado = FElectronica->autorizar(
+        grabado.idComprobante, [this](const QString &paso) { ProgresoElectronico(paso); });
     Panel3->setText(estado);
 
-    Mensaje(resultado.mensaje);
+    // Vouchers of its series that were pending went first: each is named, and printed after it.
+    QStringList mensaje{resultado.mensaje};
+    QList<qint64> aImprimir;
+    Atrapar([&] {
+        for (const qint64 id : resultado.autorizadosAntes)
+            if (const std::optional<FilaFiscal> f = FElectronica->fila(id)) {
+                mensaje << AutorizacionElectronica::AvisoAutorizadoDespues(*f);
+                aImprimir << id;
+            }
+    });
+    Mensaje(mensaje.join(QStringLiteral("\n\n")));
+    if (resultado.estado == ResultadoElectronico::Estado::Autorizado)
+        ImprimirElectronico(resultado.idComprobante, impresion);
+    for (const qint64 id : aImprimir)
+        ImprimirElectronico(id, std::nullopt);
     switch (resultado.estado) {
     case ResultadoElectronico::Estado::Autorizado:
-        ImprimirElectronico(impresion, comprobante, resultado);
         return true;
     case ResultadoElectronico::Estado::Rechazado:
         // Nothing of it stayed stored: back to the operator to fix it, under the series' next number.
@@ -145,39 +166,68 @@ bool TfFacturacion::GrabarElectronico()
     return true;
 }
 
-void TfFacturacion::ImprimirElectronico(const DatosImpresion &impresion,
-                                        const ComprobanteElectronico &comprobante,
-                                        const ResultadoElectronico &resultado)
+void TfFacturacion::ProgresoElectronico(const QString &paso)
+{
+    Panel3->setText(paso);
+    Panel3->repaint();
+}
+
+bool TfFacturacion::ImprimirElectronico(qint64 id, const std::optional<DatosImpresion> &pantalla)
 {
     const AjustesElectronicos &ajustes = FElectronica->Ajustes();
-    EmisorComprobante emisor;
-    Atrapar([this, &emisor] {
-        const Dataset &empresa = mFacturacion->qEmpresa;
-        const auto campo = [&empresa](const char *nombre) {
-            return empresa.field(QString::fromLatin1(nombre)).toString().trimmed();
-        };
-        emisor.razonSocial = campo("RAZONSOCIAL");
-        emisor.domicilio =
-            QStringList{campo("CALLE"), campo("NRO"), campo("LOCALIDAD")}.join(QLatin1Char(' '));
-        emisor.condicionIva = QStringLiteral("IVA Responsable Inscripto");
-    });
-    emisor.cuit = QString::number(ajustes.arca.cuit);
+    QString nombre = QStringLiteral("comprobante");
     QString motivo;
     try {
-        const ResultadoImpresionElectronica r = ImprimirComprobanteElectronico(
-            ConfirmaElectronica::Impresion(impresion, comprobante, resultado, ajustes, emisor), 2,
-            ajustes.carpetaPdf);
+        // Printed once: another station that authorized it too, or an earlier call, has it.
+        if (!FElectronica->tomarParaImprimir(id))
+            return false;
+        const std::optional<DatosImpresionElectronica> datos =
+            ImpresionGuardada(*mFacturacion, ajustes).Leer(id, pantalla);
+        if (!datos)
+            return false;
+        nombre = NumeroElectronico::ConTipo(datos->codigoComprobante, datos->puntoVenta, datos->numero);
+        const ResultadoImpresionElectronica r = ImprimirComprobanteElectronico(*datos, 2, ajustes.carpetaPdf);
         if (!r.aviso.isEmpty())
             Mensaje(r.aviso);
-        return;
+        return true;
     } catch (const PrinterError &error) {
         motivo = error.message();
     } catch (const ErrorConversion &error) {
         motivo = QString::fromUtf8(error.what());
+    } catch (const DbError &error) {
+        motivo = error.message();
     }
-    Mensaje(
-        QStringLiteral("La %1 quedo autorizada, pero no se imprimio: %2")
-            .arg(NumeroElectronico::ConTipo(resultado.cbteTipo, resultado.ptoVta, resultado.numero), motivo));
+    Atrapar([this, id] { FElectronica->soltarImpresion(id); });
+    Mensaje(QStringLiteral("La %1 quedo autorizada, pero no se imprimio: %2\nSe imprime con F9 en Cliente.")
+                .arg(nombre, motivo));
+    return false;
+}
+
+void TfFacturacion::ReintentarPendientes()
+{
+    if (!FElectronica || FReintentando)
+        return;
+    FReintentando = true;
+    const auto alTerminar = qScopeGuard([this] { FReintentando = false; });
+    const QString estado = Panel3->text();
+    const QList<ResultadoElectronico> resultados =
+        FElectronica->reintentarPendientes([this](const QString &paso) { ProgresoElectronico(paso); });
+    Panel3->setText(estado);
+    QStringList mensaje;
+    for (const ResultadoElectronico &r : resultados)
+        if (r.estado != ResultadoElectronico::Estado::Autorizado)
+            mensaje << r.mensaje;
+    // Every authorized voucher no station printed: those just authorized, and any whose print failed.
+    QList<FilaFiscal> aImprimir;
+    Atrapar([&] { aImprimir = FElectronica->sinImprimir(); });
+    for (const FilaFiscal &f : aImprimir)
+        mensaje.prepend(AutorizacionElectronica::AvisoAutorizadoDespues(f));
+    if (mensaje.isEmpty())
+        mensaje << QStringLiteral(
+            "No hay comprobantes electronicos pendientes de autorizacion ni de impresion.");
+    Mensaje(mensaje.join(QStringLiteral("\n\n")));
+    for (const FilaFiscal &f : aImprimir)
+        ImprimirElectronico(f.idComprobante, std::nullopt);
 }
 
 } // namespace Vantero

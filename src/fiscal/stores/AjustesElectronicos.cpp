@@ -86,15 +86,31 @@ LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &ca
                                 .arg(Archivo);
         return lectura;
     }
-    Dataset fila(datos.Base, {QStringLiteral("select CUIT, AMBIENTE, PUNTOS_VENTA, TIEMPO_MAXIMO_MS, "
-                                             "UMBRAL_IDENTIFICACION, ALICUOTA_IVA from ELECTRONICA"),
-                              QStringLiteral("where ID = 1")});
+    const bool completa = RegistroFiscal::TieneColumna(datos, QStringLiteral("ELECTRONICA"),
+                                                       QStringLiteral("INGRESOS_BRUTOS")) &&
+                          RegistroFiscal::TieneColumna(datos, QStringLiteral("COMPROBANTES_ELECTRONICOS"),
+                                                       QStringLiteral("IMPRESO"));
+    Dataset fila(datos.Base,
+                 {QStringLiteral("select CUIT, AMBIENTE, PUNTOS_VENTA, TIEMPO_MAXIMO_MS, "
+                                 "UMBRAL_IDENTIFICACION, ALICUOTA_IVA") +
+                      (completa ? QStringLiteral(", INICIO_ACTIVIDADES, INGRESOS_BRUTOS") : QString()) +
+                      QStringLiteral(" from ELECTRONICA"),
+                  QStringLiteral("where ID = 1")});
     fila.open();
     if (fila.eof())
         return lectura;
 
     AjustesElectronicos a;
     QStringList problemas;
+    a.baseCompleta = completa;
+    if (completa) {
+        a.inicioActividades = fila.value(6).toDate();
+        a.ingresosBrutos = fila.value(7).toString().trimmed();
+    } else {
+        problemas << QStringLiteral("la base de datos no tiene las columnas nuevas de la factura electronica "
+                                    "(actualicela con scripts/migrar-electronica.sh, como indica "
+                                    "el README, factura electronica)");
+    }
     a.arca.cuit = fila.value(0).toLongLong();
     if (!Cuit::Valido(QString::number(a.arca.cuit)))
         problemas << QStringLiteral("el CUIT del emisor en la base (%1) no es valido").arg(a.arca.cuit);

@@ -3,6 +3,7 @@
 #include "ServiciosArca.h"
 
 #include <optional>
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -29,6 +30,12 @@ struct AjustesElectronicos
     qint64 umbralIdentificacionCentavos = 0;
     int alicuotaIvaId = 5;
     QString carpetaPdf;
+    // The issuer's start of activities and gross income tax number, as printed.
+    QDate inicioActividades;
+    QString ingresosBrutos;
+    // False on a database whose electronic tables lack the columns this version
+    // writes: nothing is stored until scripts/migrar-electronica.sh adds them.
+    bool baseCompleta = true;
     // Why this station cannot authorize now (its settings file, the key's rights, a
     // value of the database's row); empty when it can. The regime is electronic
     // all the same: its vouchers wait as pending.

@@ -111,6 +111,8 @@ ResultadoGrabacion AutorizacionElectronica::grabar(const DatosComprobante &datos
         SolicitudElectronica::Armar(e, {FAjustes.alicuotaIvaId, FAjustes.umbralIdentificacionCentavos});
     if (!armado.rechazo.isEmpty())
         throw ErrorFiscal(ErrorFiscal::Tipo::Datos, PasoComprobante, armado.rechazo);
+    if (!FAjustes.baseCompleta)
+        throw ErrorFiscal(ErrorFiscal::Tipo::Datos, PasoComprobante, FAjustes.problema);
     if (!FAjustes.puntosVenta.contains(e.puntoVenta)) {
         QStringList puntos;
         for (const int p : FAjustes.puntosVenta)
@@ -131,7 +133,7 @@ ResultadoGrabacion AutorizacionElectronica::grabar(const DatosComprobante &datos
     GrabadorComprobante grabador(FDatos);
     grabador.numerarAparte({NumeroElectronico::Almacenado(s.ptoVta, propuesto),
                             NumeroElectronico::ConTipo(s.cbteTipo, s.ptoVta, propuesto),
-                            [&](qint64 id) { FRegistro.Listo(id, s, propuesto); }});
+                            [&](qint64 id) { FRegistro.Listo(id, s, propuesto, e); }});
     return grabador.grabar(datos, pendiente);
 }
 
@@ -180,8 +182,8 @@ ResultadoElectronico AutorizacionElectronica::Pendiente(const FilaFiscal &f, con
     r.codigo = codigo;
     r.mensaje =
         QStringLiteral("La %1 quedo grabada y pendiente de autorizacion; no se imprime hasta tener su "
-                       "CAE. Se reintenta al confirmar el proximo comprobante de esta serie, o desde los "
-                       "pendientes.\n%2")
+                       "CAE. Se reintenta al confirmar el proximo comprobante de esta serie, o con F9 en "
+                       "Cliente.\n%2")
             .arg(TipoComprobanteFiscal::Nombre(f.cbteTipo), motivo);
     return r;
 }
@@ -225,12 +227,15 @@ ResultadoElectronico AutorizacionElectronica::autorizar(qint64 id, const Progres
         }
         Envio envio{wsfe, serie, progreso};
         std::optional<ResultadoElectronico> propio;
+        QList<qint64> antes;
         for (const FilaFiscal &f : FRegistro.Cola(fila->ptoVta, fila->cbteTipo, id)) {
             const ResultadoElectronico r = Procesar(envio, f);
             if (f.idComprobante == id) {
                 propio = r;
                 break;
             }
+            if (r.estado == Estado::Autorizado)
+                antes.append(f.idComprobante);
             if (r.estado == Estado::Pendiente || r.estado == Estado::Bloqueado) {
                 propio = Pendiente(*fila,
                                    QStringLiteral("Antes debe autorizarse la %1:\n%2")
@@ -240,8 +245,10 @@ ResultadoElectronico AutorizacionElectronica::autorizar(qint64 id, const Progres
             }
         }
         serie.Soltar();
-        if (propio)
+        if (propio) {
+            propio->autorizadosAntes = antes;
             return *propio;
+        }
         // Another station took it meanwhile: its state says how that ended.
         if (const std::optional<FilaFiscal> ahora = FRegistro.Leer(id))
             return DeFila(*ahora);
@@ -436,4 +443,31 @@ QList<ResultadoElectronico> AutorizacionElectronica::reintentarPendientes(const 
     for (const qint64 id : ultimos)
         resultados.append(autorizar(id, progreso));
     return resultados;
+}
+
+std::optional<FilaFiscal> AutorizacionElectronica::fila(qint64 id)
+{
+    return FRegistro.Leer(id);
+}
+
+bool AutorizacionElectronica::tomarParaImprimir(qint64 id)
+{
+    return FRegistro.TomarParaImprimir(id);
+}
+
+void AutorizacionElectronica::soltarImpresion(qint64 id)
+{
+    FRegistro.SoltarImpresion(id);
+}
+
+QList<FilaFiscal> AutorizacionElectronica::sinImprimir()
+{
+    return FRegistro.SinImprimir();
+}
+
+QString AutorizacionElectronica::AvisoAutorizadoDespues(const FilaFiscal &f)
+{
+    return QStringLiteral("La %1, que estaba pendiente, quedo autorizada por ARCA: CAE %2, vence el %3. "
+                          "Se imprime ahora.")
+        .arg(Nombre(f), f.cae, f.caeVencimiento.toString(QStringLiteral("dd/MM/yyyy")));
 }

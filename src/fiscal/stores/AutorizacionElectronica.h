@@ -60,6 +60,17 @@ public:
     // Every series with vouchers waiting, each up to its last one; blocked ones stay.
     QList<ResultadoElectronico> reintentarPendientes(const Progreso &progreso = {});
 
+    // A stored voucher's fiscal state; empty when there is none. Throws DbError.
+    std::optional<FilaFiscal> fila(qint64 idComprobante);
+    // An authorized voucher is printed once: taken before its print (false when it is
+    // not authorized or was taken already), given back when the print failed, and
+    // the ones authorized that no station printed yet. Throw DbError.
+    bool tomarParaImprimir(qint64 idComprobante);
+    void soltarImpresion(qint64 idComprobante);
+    QList<FilaFiscal> sinImprimir();
+    // What the operator reads of a voucher that was pending and is authorized now.
+    static QString AvisoAutorizadoDespues(const FilaFiscal &autorizado);
+
 private:
     struct Envio;
 

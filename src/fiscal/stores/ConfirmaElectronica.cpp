@@ -1,10 +1,8 @@
 #include "ConfirmaElectronica.h"
 
 #include "CodigoQrFiscal.h"
-#include "DocumentoReceptor.h"
 #include "ImporteFiscal.h"
 #include "Importes.h"
-#include "LetraElectronica.h"
 #include "TipoComprobanteFiscal.h"
 #include "Valida.h"
 
@@ -67,39 +65,35 @@ ComprobanteElectronico ConfirmaElectronica::Comprobante(const DatosComprobante &
     return c;
 }
 
-DatosImpresionElectronica ConfirmaElectronica::Impresion(const DatosImpresion &impresion,
-                                                         const ComprobanteElectronico &comprobante,
-                                                         const ResultadoElectronico &resultado,
+DatosImpresionElectronica ConfirmaElectronica::Impresion(const DatosImpresion &impresion, const FilaFiscal &f,
                                                          const AjustesElectronicos &ajustes,
                                                          const EmisorComprobante &emisor)
 {
+    const SolicitudComprobante &s = f.solicitud;
     DatosImpresionElectronica d;
     d.comprobante = impresion;
-    d.comprobante.letra = TipoComprobanteFiscal::LetraDeCodigo(resultado.cbteTipo);
+    d.comprobante.letra = TipoComprobanteFiscal::LetraDeCodigo(f.cbteTipo);
     d.emisor = emisor;
-    d.codigoComprobante = resultado.cbteTipo;
-    d.puntoVenta = resultado.ptoVta;
-    d.numero = resultado.numero;
-    const DocumentoReceptor::Resultado documento =
-        DocumentoReceptor::Determinar(comprobante.categoriaIVA, comprobante.documento,
-                                      comprobante.totalCentavos, ajustes.umbralIdentificacionCentavos);
-    d.tipoDocumento = documento.docTipo;
-    d.numeroDocumento = documento.docNro;
-    d.cae = resultado.cae;
-    d.vencimientoCae = resultado.caeVencimiento;
+    d.codigoComprobante = f.cbteTipo;
+    d.puntoVenta = f.ptoVta;
+    d.numero = f.numero;
+    d.tipoDocumento = s.docTipo;
+    d.numeroDocumento = s.docNro;
+    d.cae = f.cae;
+    d.vencimientoCae = f.caeVencimiento;
     DatosQr qr;
-    qr.fecha = comprobante.fecha;
+    qr.fecha = QDate::fromString(s.cbteFch, QStringLiteral("yyyyMMdd"));
     qr.cuit = ajustes.arca.cuit;
-    qr.ptoVta = resultado.ptoVta;
-    qr.tipoCmp = resultado.cbteTipo;
-    qr.nroCmp = resultado.numero;
-    qr.importeCentavos = comprobante.totalCentavos;
-    qr.tipoDocRec = documento.docTipo;
-    qr.nroDocRec = documento.docNro;
-    qr.codAut = resultado.cae.toLongLong();
+    qr.ptoVta = f.ptoVta;
+    qr.tipoCmp = f.cbteTipo;
+    qr.nroCmp = f.numero;
+    qr.importeCentavos = s.impTotal;
+    qr.tipoDocRec = s.docTipo;
+    qr.nroDocRec = s.docNro;
+    qr.codAut = f.cae.toLongLong();
     d.qr = CodigoQrFiscal::Url(qr);
-    if (LetraElectronica::DeCategoria(comprobante.categoriaIVA) == 2) {
-        d.ivaContenido = Importes::TextoPanel(static_cast<double>(comprobante.ivaCentavos) / 100);
+    if (d.comprobante.letra == 2) {
+        d.ivaContenido = Importes::TextoPanel(static_cast<double>(s.impIVA) / 100);
         d.otrosImpuestosNacionalesIndirectos = Importes::TextoPanel(0);
     }
     return d;

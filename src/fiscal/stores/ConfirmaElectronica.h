@@ -4,6 +4,7 @@
 #include "ComprobanteElectronico.h"
 #include "DatosComprobante.h"
 #include "DatosImpresionElectronica.h"
+#include "FilaFiscal.h"
 #include "ResultadoElectronico.h"
 
 // What the voucher window's Confirma needs of the electronic regime besides storing
@@ -19,11 +20,11 @@ public:
     // window does not show (letter B, prices with IVA) carries the IVA its total
     // contains at the company's rate, as ARCA asks every voucher to discriminate it.
     static ComprobanteElectronico Comprobante(const DatosComprobante &datos, int ptoVta, int alicuotaIvaId);
-    // The print of an authorized voucher: the window's print record, its number, CAE
-    // and the QR of ARCA's address.
-    static DatosImpresionElectronica Impresion(const DatosImpresion &impresion,
-                                               const ComprobanteElectronico &comprobante,
-                                               const ResultadoElectronico &resultado,
+    // The print of an authorized voucher: its print record (the window's, or the one
+    // read back from the database), and from its fiscal state the request as ARCA
+    // authorized it (type, number, receiver's document, total, IVA), its CAE and the
+    // QR of ARCA's address.
+    static DatosImpresionElectronica Impresion(const DatosImpresion &impresion, const FilaFiscal &autorizado,
                                                const AjustesElectronicos &ajustes,
                                                const EmisorComprobante &emisor);
 };

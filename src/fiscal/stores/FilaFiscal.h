@@ -25,4 +25,10 @@ struct FilaFiscal
     QString codigo;
     QString mensaje;
     int intentos = 0;
+    // As ComprobanteElectronico keeps them for the print.
+    int formaPago = 1;
+    QString tarjeta;
+    QString cupon;
+    // A station took it to print (its own Confirma, or a later one that authorized it).
+    bool impreso = false;
 };

@@ -14,7 +14,8 @@ namespace {
 
 const QString Columnas = QStringLiteral(
     "select IDCUENTASMOVIMIENTOS, PTOVTA, CBTETIPO, NUMERO, ESTADO, SOLICITUD, CAE, CAE_VENCIMIENTO, "
-    "OBSERVACIONES, CODIGO, MENSAJE, INTENTOS from COMPROBANTES_ELECTRONICOS");
+    "OBSERVACIONES, CODIGO, MENSAJE, INTENTOS, FORMA_PAGO, TARJETA, CUPON, IMPRESO from "
+    "COMPROBANTES_ELECTRONICOS");
 
 // What a column holds at most: a longer text is cut rather than refused, since
 // losing the state change would be far worse than losing the end of a message.
@@ -45,6 +46,17 @@ bool RegistroFiscal::TieneTablas(TmFacturacion &datos)
     return tabla.value(0).toInt() > 0;
 }
 
+bool RegistroFiscal::TieneColumna(TmFacturacion &datos, const QString &tabla, const QString &columna)
+{
+    Dataset campo(datos.Base,
+                  {QStringLiteral("select count(*) from RDB$RELATION_FIELDS"),
+                   QStringLiteral("where RDB$RELATION_NAME = :TABLA and RDB$FIELD_NAME = :COLUMNA")});
+    campo.setParam(QStringLiteral("TABLA"), tabla);
+    campo.setParam(QStringLiteral("COLUMNA"), columna);
+    campo.open();
+    return campo.value(0).toInt() > 0;
+}
+
 void RegistroFiscal::Asegurar(TmFacturacion &datos, const QStringList &sql,
                               const QList<QPair<QString, QVariant>> &parametros)
 {
@@ -62,14 +74,18 @@ void RegistroFiscal::Asegurar(TmFacturacion &datos, const QStringList &sql,
     }
 }
 
-void RegistroFiscal::Listo(qint64 id, const SolicitudComprobante &s, qint64 numeroPropuesto)
+void RegistroFiscal::Listo(qint64 id, const SolicitudComprobante &s, qint64 numeroPropuesto,
+                           const ComprobanteElectronico &pago)
 {
     Dataset alta(
         FDatos.Base,
         {QStringLiteral("insert into COMPROBANTES_ELECTRONICOS (IDCUENTASMOVIMIENTOS, PTOVTA, CBTETIPO, "
-                        "NUMERO, ESTADO, SOLICITUD, CAMBIO)"),
+                        "NUMERO, ESTADO, SOLICITUD, CAMBIO, FORMA_PAGO, TARJETA, CUPON)"),
          QStringLiteral("values (:ID, :PTOVTA, :CBTETIPO, :NUMERO, :ESTADO, :SOLICITUD, "
-                        "current_timestamp)")});
+                        "current_timestamp, :FORMA_PAGO, :TARJETA, :CUPON)")});
+    alta.setParam(QStringLiteral("FORMA_PAGO"), pago.formaPago);
+    alta.setParam(QStringLiteral("TARJETA"), Cortar(pago.tarjeta, 36));
+    alta.setParam(QStringLiteral("CUPON"), Cortar(pago.cupon, 20));
     alta.setParam(QStringLiteral("ID"), id);
     alta.setParam(QStringLiteral("PTOVTA"), s.ptoVta);
     alta.setParam(QStringLiteral("CBTETIPO"), s.cbteTipo);
@@ -102,6 +118,10 @@ QList<FilaFiscal> RegistroFiscal::Filas(const QStringList &sql,
         f.codigo = Texto(consulta.value(9));
         f.mensaje = Texto(consulta.value(10));
         f.intentos = consulta.value(11).toInt();
+        f.formaPago = consulta.value(12).toInt();
+        f.tarjeta = Texto(consulta.value(13));
+        f.cupon = Texto(consulta.value(14));
+        f.impreso = !consulta.value(15).isNull();
         filas.append(f);
     }
     return filas;
@@ -267,4 +287,40 @@ void RegistroFiscal::Cambiar(qint64 id, EstadoFiscal e, const QString &codigo, c
         estado.setParam(QStringLiteral("RESPUESTA"), Cortar(QString::fromUtf8(*respuesta), 8000));
     estado.setParam(QStringLiteral("ID"), id);
     estado.execute();
+}
+
+bool RegistroFiscal::TomarParaImprimir(qint64 id)
+{
+    TransactionGuard transaccion(FDatos.Base);
+    // Locked: two stations that authorized it at once do not both print it.
+    Dataset fila(FDatos.Base, {QStringLiteral("select ESTADO, IMPRESO from COMPROBANTES_ELECTRONICOS"),
+                               QStringLiteral("where IDCUENTASMOVIMIENTOS = :ID with lock")});
+    fila.setParam(QStringLiteral("ID"), id);
+    fila.open();
+    if (fila.eof() || fila.value(0).toInt() != Codigo(EstadoFiscal::Autorizado) || !fila.value(1).isNull())
+        return false;
+    AnotarImpreso(id, true);
+    transaccion.commit();
+    return true;
+}
+
+void RegistroFiscal::SoltarImpresion(qint64 id)
+{
+    TransactionGuard transaccion(FDatos.Base);
+    AnotarImpreso(id, false);
+    transaccion.commit();
+}
+
+void RegistroFiscal::AnotarImpreso(qint64 id, bool impreso)
+{
+    Dataset marca(FDatos.Base, {QStringLiteral("update COMPROBANTES_ELECTRONICOS set IMPRESO = ") +
+                                    (impreso ? QStringLiteral("current_timestamp") : QStringLiteral("null")),
+                                QStringLiteral("where IDCUENTASMOVIMIENTOS = :ID")});
+    marca.setParam(QStringLiteral("ID"), id);
+    marca.execute();
+}
+
+QList<FilaFiscal> RegistroFiscal::SinImprimir()
+{
+    return Filas({QStringLiteral("where ESTADO = 3 and IMPRESO is null order by IDCUENTASMOVIMIENTOS")}, {});
 }

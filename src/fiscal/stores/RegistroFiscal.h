@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComprobanteElectronico.h"
 #include "FilaFiscal.h"
 #include "RespuestasWsfe.h"
 
@@ -20,14 +21,17 @@ public:
 
     // Whether the database has the electronic regime's tables.
     static bool TieneTablas(TmFacturacion &datos);
+    // Whether a table of the database has a column (a database made before it lacks it).
+    static bool TieneColumna(TmFacturacion &datos, const QString &tabla, const QString &columna);
     // Runs an "update or insert" of a row that must exist (a counter, a ticket) in a
     // transaction of its own; another station making it at the same moment is fine.
     static void Asegurar(TmFacturacion &datos, const QStringList &sql,
                          const QList<QPair<QString, QVariant>> &parametros);
 
-    // Inside the save's transaction: the voucher is ready, with its request and the
-    // number proposed for it.
-    void Listo(qint64 idComprobante, const SolicitudComprobante &solicitud, qint64 numeroPropuesto);
+    // Inside the save's transaction: the voucher is ready, with its request, the
+    // number proposed for it and the form of payment its print shows.
+    void Listo(qint64 idComprobante, const SolicitudComprobante &solicitud, qint64 numeroPropuesto,
+               const ComprobanteElectronico &pago);
     std::optional<FilaFiscal> Leer(qint64 idComprobante);
     // What a series must go through before (and with) `hasta`: the vouchers sending
     // or uncertain, by number, then the ready ones up to `hasta`, by key.
@@ -58,12 +62,23 @@ public:
     void Liberar(qint64 idComprobante, const QString &codigo, const QString &mensaje);
     void Bloqueado(qint64 idComprobante, const QString &mensaje);
 
+    // Takes an authorized voucher to print, committed: false when it is not authorized
+    // or another station (or an earlier call) took it already, so that a voucher
+    // authorized later is printed once.
+    bool TomarParaImprimir(qint64 idComprobante);
+    // Its print failed: it is the next "reimprimir"'s again.
+    void SoltarImpresion(qint64 idComprobante);
+    // The authorized vouchers no station printed yet, by key.
+    QList<FilaFiscal> SinImprimir();
+
 private:
     void Cambiar(qint64 idComprobante, EstadoFiscal estado, const QString &codigo, const QString &mensaje,
                  const std::optional<QByteArray> &respuesta);
     // The same in a transaction of its own, committed.
     void Confirmar(qint64 idComprobante, EstadoFiscal estado, const QString &codigo, const QString &mensaje,
                    const std::optional<QByteArray> &respuesta);
+    // Inside the caller's transaction.
+    void AnotarImpreso(qint64 idComprobante, bool impreso);
     QList<FilaFiscal> Filas(const QStringList &sql, const QList<QPair<QString, QVariant>> &parametros);
 
     TmFacturacion &FDatos;

@@ -35,4 +35,7 @@ struct ResultadoElectronico
     QString codigo;
     // What the operator reads, in Spanish, with ARCA's code and text where it gave them.
     QString mensaje;
+    // The vouchers of its series that were waiting before it and were authorized on
+    // its way (their keys, in the order they went): each is to be printed now.
+    QList<qint64> autorizadosAntes;
 };
