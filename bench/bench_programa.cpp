@@ -121,9 +121,9 @@ int marquel(const QString &figura, int veces)
             ventana.LimpiarAnulacion();
         } else if (figura == QLatin1String("mes") || figura == QLatin1String("largo")) {
             const bool mes = figura == QLatin1String("mes");
-            ventana.FIdCuenta = 0;
-            ventana.eSucursal->setValue(0);
-            ventana.eNroFactura->setValue(0);
+            ventana.Cabecera()->setIdCuenta(0);
+            ventana.Cabecera()->Sucursal()->setValue(0);
+            ventana.Cabecera()->NroFactura()->setValue(0);
             ventana.eFecha->setDate(fecha(mes ? medicion::MesDesde : medicion::LargoDesde));
             if (mes)
                 ventana.eFechaH->setDate(fecha(medicion::MesHasta));
@@ -133,9 +133,10 @@ int marquel(const QString &figura, int veces)
             ventana.FiltrarFacturas();
         } else {
             const bool porNumero = figura == QLatin1String("numero");
-            ventana.FIdCuenta = porNumero ? 0 : medicion::clienteFiltrado(i);
-            ventana.eSucursal->setValue(porNumero ? medicion::SucursalFiltrada : 0);
-            ventana.eNroFactura->setValue(porNumero ? static_cast<double>(medicion::numeroFiltrado(i)) : 0);
+            ventana.Cabecera()->setIdCuenta(porNumero ? 0 : medicion::clienteFiltrado(i));
+            ventana.Cabecera()->Sucursal()->setValue(porNumero ? medicion::SucursalFiltrada : 0);
+            ventana.Cabecera()->NroFactura()->setValue(
+                porNumero ? static_cast<double>(medicion::numeroFiltrado(i)) : 0);
             t = ahoraMs();
             ventana.FiltrarFacturas();
         }

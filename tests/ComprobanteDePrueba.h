@@ -13,9 +13,9 @@
 // customer, in the window as it is: two lines, 46,30.
 inline void LlenarComprobante(TfFacturacion *v)
 {
-    v->eRazonSocial->setText(QStringLiteral("CLIENTE NUEVO"));
-    v->FCategoriaIVA = 3;
-    v->FLetra = Comprobante::LetraB;
+    v->Cabecera()->RazonSocial()->setText(QStringLiteral("CLIENTE NUEVO"));
+    v->Cabecera()->setCategoriaIVA(3);
+    v->Cabecera()->setLetra(Comprobante::LetraB);
     const QStringList filas[] = {{QStringLiteral("    3"), QStringLiteral("1001"),
                                   QStringLiteral("TORNILLO 3/8"), QStringLiteral("     12,10"),
                                   QStringLiteral(" 0,00"), QStringLiteral("     12,10"),
@@ -33,8 +33,8 @@ inline void LlenarComprobante(TfFacturacion *v)
 // Branch 1 typed and left with Enter: the number proposed from counter B 0001.
 inline void ProponerNumero(TfFacturacion *v)
 {
-    v->eSucursal->setFocus();
-    v->eSucursal->selectAll();
+    v->Cabecera()->Sucursal()->setFocus();
+    v->Cabecera()->Sucursal()->selectAll();
     VentanaDePrueba::escribir(QStringLiteral("1"));
     VentanaDePrueba::enter();
 }

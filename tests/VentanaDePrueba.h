@@ -63,7 +63,7 @@ public:
                 qWarning("No customer %s", qPrintable(nombre));
             BuscarCliente->done(1);
         });
-        ventana->eRazonSocial->setFocus();
+        ventana->Cabecera()->RazonSocial()->setFocus();
         tecla(Qt::Key_Control);
         esperarVentana();
     }
@@ -75,7 +75,11 @@ public:
             qWarning("The voucher window did not take the activation back");
     }
 
-    QString celda(int col, int row) const { return ventana->LineasFac->Cells(col, row); }
+    // A cell of the voucher window's line grid (the annulment window has none).
+    QString celda(int col, int row) const
+    {
+        return ventana->findChild<GrillaTexto *>(QStringLiteral("LineasFac"))->Cells(col, row);
+    }
 
     static QString carpetaCapturas()
     {

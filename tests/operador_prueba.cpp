@@ -52,9 +52,9 @@ void Actuar(const QString &accion, TfFacturacion *v)
             VentanaDePrueba::alAbrir(FGrabando, [] { QTest::keyClick(FGrabando, Qt::Key_Escape); });
         v->FlatButton1->click();
     } else if (accion == QStringLiteral("clientes")) {
-        tecla(v->eRazonSocial, Qt::Key_Control);
+        tecla(v->Cabecera()->RazonSocial(), Qt::Key_Control);
     } else if (accion == QStringLiteral("articulos")) {
-        v->eRazonSocial->setText(QStringLiteral("Mostrador"));
+        v->Cabecera()->RazonSocial()->setText(QStringLiteral("Mostrador"));
         v->LineasFac->setFocus();
         VentanaDePrueba::escribir(QStringLiteral("3"));
         VentanaDePrueba::enter();
@@ -62,11 +62,11 @@ void Actuar(const QString &accion, TfFacturacion *v)
     } else if (accion == QStringLiteral("vendedores")) {
         tecla(v->eVendedor, Qt::Key_Control);
     } else if (accion == QStringLiteral("direccion")) {
-        v->eRazonSocial->setFocus();
+        v->Cabecera()->RazonSocial()->setFocus();
         VentanaDePrueba::escribir(QStringLiteral("Cliente Nuevo"));
         VentanaDePrueba::enter();
     } else if (accion == QStringLiteral("impresoras")) {
-        tecla(v->eRazonSocial, Qt::Key_F10);
+        tecla(v->Cabecera()->RazonSocial(), Qt::Key_F10);
     } else if (accion == QStringLiteral("mensaje")) {
         v->FlatButton1->click();
     }

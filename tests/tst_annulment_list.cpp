@@ -117,21 +117,25 @@ void TestAnnulmentList::ventanaAlMostrarse()
     QCOMPARE(w->DBGrid1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("RAZONSOCIAL"));
     QCOMPARE(w->FIdComprobante, qint64(0));
     QCOMPARE(w->FOperacion, 1);
-    QCOMPARE(w->FTipoComprobante, 0);
-    QCOMPARE(w->eTipoComprobante->text(), QStringLiteral("Factura"));
+    QCOMPARE(w->FCodigoTipo, 0);
+    QCOMPARE(w->Cabecera()->TipoComprobante()->text(), QStringLiteral("Factura"));
     QVERIFY(w->rb1->isChecked());
     QVERIFY(w->xA->isChecked());
     QVERIFY(w->eFecha->vacia());
     QVERIFY(w->eFechaH->vacia());
-    QCOMPARE(w->eSucursal->value(), 1.0);
+    QCOMPARE(w->Cabecera()->Sucursal()->value(), 1.0);
     for (QWidget *cerrado : std::initializer_list<QWidget *>{w->xA, w->xB, w->xSucursal, w->xNroFactura})
         QVERIFY(!cerrado->isEnabled());
     for (QWidget *soloMuestra :
-         std::initializer_list<QWidget *>{w->eDireccion, w->eCUIT, w->eTelefono, w->eIVA})
+         std::initializer_list<QWidget *>{w->Cabecera()->Direccion(), w->Cabecera()->Cuit(),
+                                          w->Cabecera()->Telefono(), w->Cabecera()->GrupoIVA()})
         QVERIFY(!soloMuestra->isEnabled());
-    // No voucher body, seen or unseen: the reprint is built from the stored invoice.
-    QVERIFY(!w->LineasFac);
-    QVERIFY(!w->PTotal);
+    // No voucher body, seen or unseen, and no unseen customer fields: the reprint is
+    // built from the stored invoice.
+    for (const char *nombre : {"LineasFac", "PTotal", "eDescuento", "eVendedor", "eDescG", "eRecarG"})
+        QVERIFY2(!w->findChild<QWidget *>(QString::fromLatin1(nombre)), nombre);
+    for (const QWidget *campo : w->Cabecera()->findChildren<QWidget *>())
+        QVERIFY2(!campo->isHidden(), qPrintable(campo->objectName()));
     QCOMPARE(w->Panel3->text(),
              QStringLiteral("[Control] Ayuda de clientes   |   [Control+T] Tipo de comprobante   "
                             "|   [F10] Impresoras"));
@@ -313,7 +317,7 @@ void TestAnnulmentList::filtroPorTeclas()
     TfFacturacion *w = mostrar();
     QCOMPARE(P::listadas(), (QList<qint64>{1, 2, 10, 11}));
     m_prueba->elegirCliente(QStringLiteral("ZAPATERIA"));
-    QCOMPARE(w->FIdCuenta, qint64(8));
+    QCOMPARE(w->Cabecera()->IdCuenta(), qint64(8));
     // Choosing a customer does not rebuild the list; "Filtro" does.
     QCOMPARE(P::listadas(), (QList<qint64>{1, 2, 10, 11}));
     P::enter();
@@ -326,8 +330,8 @@ void TestAnnulmentList::filtroPorTeclas()
     QCOMPARE(w->eFecha->fecha(), std::optional<QDate>(QDate(2026, 3, 1)));
     // Ctrl+T in a date changes the caption only.
     P::tecla(Qt::Key_T, Qt::ControlModifier);
-    QCOMPARE(w->eTipoComprobante->text(), QStringLiteral("Nota de Debito"));
-    QCOMPARE(w->FTipoComprobante, 2);
+    QCOMPARE(w->Cabecera()->TipoComprobante()->text(), QStringLiteral("Nota de Debito"));
+    QCOMPARE(w->FCodigoTipo, 2);
     QCOMPARE(foco(), QStringLiteral("eFecha"));
     QCOMPARE(P::listadas(), (QList<qint64>{1, 2, 10, 11}));
     P::enter();
@@ -344,10 +348,10 @@ void TestAnnulmentList::filtroPorTeclas()
 
     // Escape in the customer lookup clears the whole window and lists everything again.
     P::alAbrir(BuscarCliente, [] { BuscarCliente->done(-1); });
-    w->eRazonSocial->setFocus();
+    w->Cabecera()->RazonSocial()->setFocus();
     P::tecla(Qt::Key_Control);
     m_prueba->esperarVentana();
-    QCOMPARE(w->eRazonSocial->text(), QString());
+    QCOMPARE(w->Cabecera()->RazonSocial()->text(), QString());
     QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
     QCOMPARE(P::listadas(), (QList<qint64>{1, 2, 10, 11}));
 
@@ -355,12 +359,12 @@ void TestAnnulmentList::filtroPorTeclas()
     m_prueba->elegirCliente(QStringLiteral("ZAPATERIA"));
     w->FlatButton3->click();
     QCOMPARE(P::listadas(), (QList<qint64>{10}));
-    w->eRazonSocial->setFocus();
-    w->eRazonSocial->clear();
+    w->Cabecera()->RazonSocial()->setFocus();
+    w->Cabecera()->RazonSocial()->clear();
     P::enter();
-    QCOMPARE(w->FIdCuenta, qint64(0));
+    QCOMPARE(w->Cabecera()->IdCuenta(), qint64(0));
     QVERIFY(w->eFecha->vacia());
-    QCOMPARE(w->eTipoComprobante->text(), QStringLiteral("Factura"));
+    QCOMPARE(w->Cabecera()->TipoComprobante()->text(), QStringLiteral("Factura"));
     QCOMPARE(P::listadas(), (QList<qint64>{1, 2, 10, 11}));
 }
 
@@ -424,7 +428,7 @@ void TestAnnulmentList::elegirFactura()
     QCOMPARE(foco(), QStringLiteral("bClose1"));
 
     // The pick stays while the list is rebuilt and its cursor moves.
-    w->eNroFactura->setValue(8);
+    w->Cabecera()->NroFactura()->setValue(8);
     w->FlatButton3->click();
     QCOMPARE(P::listadas(), (QList<qint64>{2}));
     QCOMPARE(w->FIdComprobante, qint64(1));
@@ -480,7 +484,7 @@ void TestAnnulmentList::numeroDeReemision()
         QVERIFY(abierto->isEnabled());
     m_prueba->datosDeReemision(letraB, sucursal);
     m_prueba->esperarVentana();
-    QCOMPARE(w->FLetra, letraB ? 2 : 1);
+    QCOMPARE(w->FLetraReemision, letraB ? 2 : 1);
     QCOMPARE(w->xNroFactura->value(), double(numero));
     // A branch without counter is refused on the way to the number, with its reason.
     QCOMPARE(::foco(), foco);

@@ -307,7 +307,7 @@ void TestAnnulmentSave::reemision()
     QVERIFY(w->xA->isChecked() && !w->xA->isEnabled());
     QCOMPARE(w->xSucursal->value(), 0.0);
     QCOMPARE(w->xNroFactura->value(), 0.0);
-    QCOMPARE(w->eRazonSocial->text(), QString());
+    QCOMPARE(w->Cabecera()->RazonSocial()->text(), QString());
     QCOMPARE(P::listadas(), (QList<qint64>{2, clave}));
 }
 
@@ -610,13 +610,13 @@ void TestAnnulmentSave::reemisionTrasFiltro()
     TfFacturacion *w = mostrar();
     prepararReemision();
     // Another invoice comes under the cursor; the picked one stays picked.
-    w->eNroFactura->setValue(8);
+    w->Cabecera()->NroFactura()->setValue(8);
     w->FlatButton3->click();
     QCOMPARE(mFacturacion->qFacturacion.field(QStringLiteral("IDCUENTASMOVIMIENTOS")).toLongLong(),
              qint64(2));
     QString cliente;
     P::alAbrir(FGrabando, [&cliente, w] {
-        cliente = w->eRazonSocial->text();
+        cliente = w->Cabecera()->RazonSocial()->text();
         FGrabando->done(-1);
     });
     QTest::mouseClick(w->bClose1, Qt::LeftButton);

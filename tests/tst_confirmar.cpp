@@ -93,8 +93,8 @@ TfFacturacion *TestConfirmar::comprobanteCompleto()
     TfFacturacion *v = m_prueba->mostrar();
     LlenarComprobante(v);
     ProponerNumero(v);
-    if (v->eNroFactura->valorEntero() != 42)
-        qWarning("Proposed %lld instead of 42", v->eNroFactura->valorEntero());
+    if (v->Cabecera()->NroFactura()->valorEntero() != 42)
+        qWarning("Proposed %lld instead of 42", v->Cabecera()->NroFactura()->valorEntero());
     return v;
 }
 
@@ -124,8 +124,8 @@ void TestConfirmar::facturaGrabadaEImpresaDosVeces()
                  "'0001-00000042' and (m.IDARTICULO = 1 and m.CANTIDAD = -3 or m.IDARTICULO = 0)")),
              2);
     // Cleared for the next voucher.
-    QVERIFY(m_prueba->ventana->eRazonSocial->text().isEmpty());
-    QCOMPARE(m_prueba->ventana->FIdCuenta, 0);
+    QVERIFY(m_prueba->ventana->Cabecera()->RazonSocial()->text().isEmpty());
+    QCOMPARE(m_prueba->ventana->Cabecera()->IdCuenta(), 0);
 }
 
 void TestConfirmar::abandonaNoImprime()
@@ -135,7 +135,7 @@ void TestConfirmar::abandonaNoImprime()
     QCOMPARE(m_trabajos.comenzados, 0);
     QCOMPARE(cuenta(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '0001-00000042'")),
              1);
-    QVERIFY(m_prueba->ventana->eRazonSocial->text().isEmpty());
+    QVERIFY(m_prueba->ventana->Cabecera()->RazonSocial()->text().isEmpty());
 }
 
 void TestConfirmar::notaDeCreditoNoSeOfrece()
@@ -174,8 +174,8 @@ void TestConfirmar::fallaQueConservaElComprobante()
     // Nothing stored, nothing printed, and the typed voucher is still there for another try.
     QCOMPARE(cuenta(QStringLiteral("select count(*) from CUENTAS where RAZONSOCIAL = 'CLIENTE NUEVO'")), 0);
     QCOMPARE(m_trabajos.comenzados, 0);
-    QCOMPARE(v->FIdCuenta, 0);
-    QCOMPARE(v->eRazonSocial->text(), QStringLiteral("CLIENTE NUEVO"));
+    QCOMPARE(v->Cabecera()->IdCuenta(), 0);
+    QCOMPARE(v->Cabecera()->RazonSocial()->text(), QStringLiteral("CLIENTE NUEVO"));
     QCOMPARE(v->LineasFac->Cells(1, 1), QStringLiteral("1001"));
 
     m_prueba->db.exec(QStringLiteral("delete from PRUEBA_FALLAR"));
@@ -236,14 +236,14 @@ void TestConfirmar::reglaDelNumero()
         if (porSucursal)
             ProponerNumero(v);
         else
-            QTest::mouseClick(v->eNroFactura, Qt::LeftButton);
-        QCOMPARE(v->eNroFactura->valorEntero(), propuestos[i]);
+            QTest::mouseClick(v->Cabecera()->NroFactura(), Qt::LeftButton);
+        QCOMPARE(v->Cabecera()->NroFactura()->valorEntero(), propuestos[i]);
         if (i == 0 && otraEstacion != 0)
             m_prueba->db.exec(
                 QStringLiteral("update CODIGOS set VALOR = %1 where ID = 201").arg(otraEstacion));
         if (tecleados[i] != 0) {
-            v->eNroFactura->setFocus();
-            v->eNroFactura->selectAll();
+            v->Cabecera()->NroFactura()->setFocus();
+            v->Cabecera()->NroFactura()->selectAll();
             VentanaDePrueba::escribir(QString::number(tecleados[i]));
         }
         confirmar();
@@ -251,16 +251,16 @@ void TestConfirmar::reglaDelNumero()
             QTRY_COMPARE(cajas.texts(), QStringList{rechazo});
             m_prueba->esperarVentana();
             // Nothing stored; the voucher stays with the next free number.
-            QCOMPARE(v->eNroFactura->valorEntero(), (otraEstacion ? otraEstacion : 41) + 1);
-            QCOMPARE(v->eRazonSocial->text(), QStringLiteral("CLIENTE NUEVO"));
+            QCOMPARE(v->Cabecera()->NroFactura()->valorEntero(), (otraEstacion ? otraEstacion : 41) + 1);
+            QCOMPARE(v->Cabecera()->RazonSocial()->text(), QStringLiteral("CLIENTE NUEVO"));
             QCOMPARE(v->LineasFac->Cells(1, 1), QStringLiteral("1001"));
             QCOMPARE(
                 cuenta(QStringLiteral("select count(*) from CUENTAS where RAZONSOCIAL = 'CLIENTE NUEVO'")),
                 0);
             cajas.clear();
             if (reintento != 0) {
-                v->eNroFactura->setFocus();
-                v->eNroFactura->selectAll();
+                v->Cabecera()->NroFactura()->setFocus();
+                v->Cabecera()->NroFactura()->selectAll();
                 VentanaDePrueba::escribir(QString::number(reintento));
             }
             confirmar();
@@ -273,7 +273,7 @@ void TestConfirmar::reglaDelNumero()
             1);
         // The counter follows the number stored, down too.
         QCOMPARE(cuenta(QStringLiteral("select VALOR from CODIGOS where ID = 201")), grabados[i]);
-        QVERIFY(v->eRazonSocial->text().isEmpty());
+        QVERIFY(v->Cabecera()->RazonSocial()->text().isEmpty());
     }
 }
 
@@ -311,7 +311,7 @@ void TestConfirmar::fallaDeImpresoraTrasGrabar()
     QCOMPARE(m_trabajos.comenzados, 1);
     QCOMPARE(cuenta(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS where NUMERO = '0001-00000042'")),
              1);
-    QVERIFY(v->eRazonSocial->text().isEmpty());
+    QVERIFY(v->Cabecera()->RazonSocial()->text().isEmpty());
 }
 
 FACTURACION_TEST_MAIN(TestConfirmar)

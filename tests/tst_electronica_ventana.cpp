@@ -132,11 +132,11 @@ void TestElectronicaVentana::Cargar(const QString &nombre, int categoria, const 
 {
     TfFacturacion *v = m_prueba->ventana.get();
     LlenarComprobante(v);
-    v->eRazonSocial->setText(nombre);
-    v->eCUIT->setText(cuit);
+    v->Cabecera()->RazonSocial()->setText(nombre);
+    v->Cabecera()->Cuit()->setText(cuit);
     // The category checked and left towards the branch decides the letter.
     Categoria(categoria);
-    QCOMPARE(v->FCategoriaIVA, categoria);
+    QCOMPARE(v->Cabecera()->CategoriaIVA(), categoria);
     VentanaDePrueba::escribir(QStringLiteral("1"));
     VentanaDePrueba::enter();
     v->CalcularTotales();
@@ -145,12 +145,12 @@ void TestElectronicaVentana::Cargar(const QString &nombre, int categoria, const 
 void TestElectronicaVentana::Categoria(int categoria)
 {
     TfFacturacion *v = m_prueba->ventana.get();
-    v->rbCategoria[categoria - 1]->setChecked(true);
-    v->eTelefono->setFocus();
+    v->Cabecera()->BotonCategoria(categoria)->setChecked(true);
+    v->Cabecera()->Telefono()->setFocus();
     VentanaDePrueba::enter();
-    QCOMPARE(QApplication::focusWidget(), v->rbCategoria[categoria - 1]);
+    QCOMPARE(QApplication::focusWidget(), v->Cabecera()->BotonCategoria(categoria));
     VentanaDePrueba::enter();
-    QCOMPARE(QApplication::focusWidget(), v->eSucursal);
+    QCOMPARE(QApplication::focusWidget(), v->Cabecera()->Sucursal());
 }
 
 QStringList TestElectronicaVentana::Confirmar()
@@ -186,8 +186,8 @@ void TestElectronicaVentana::unaJornada()
     // authorized, told with its CAE, printed twice on plain paper with its PDF copy.
     const qint64 a = m_arca.ultimoNumero(PuntoDeVenta, facturaA) + 1;
     Cargar(QStringLiteral("CLIENTE INSCRIPTO"), 1, QStringLiteral("30-71234567-1"));
-    QCOMPARE(v->FLetra, int(Comprobante::LetraA));
-    QCOMPARE(v->eNroFactura->valorEntero(), a);
+    QCOMPARE(v->Cabecera()->Letra(), int(Comprobante::LetraA));
+    QCOMPARE(v->Cabecera()->NroFactura()->valorEntero(), a);
     qsizetype trabajos = m_cups->trabajos().size();
     QStringList mensajes = Confirmar();
     QVERIFY2(mensajes.size() == 1 &&
@@ -203,23 +203,23 @@ void TestElectronicaVentana::unaJornada()
                                                 .arg(PuntoDeVenta, 5, 10, QLatin1Char('0'))
                                                 .arg(a, 8, 10, QLatin1Char('0'))),
              qPrintable(Copias().constFirst()));
-    QVERIFY(v->eRazonSocial->text().isEmpty());
+    QVERIFY(v->Cabecera()->RazonSocial()->text().isEmpty());
 
     // A Monotributo customer gets A as well, an Exento one B.
-    v->eRazonSocial->setText(QStringLiteral("OTRO CLIENTE"));
+    v->Cabecera()->RazonSocial()->setText(QStringLiteral("OTRO CLIENTE"));
     for (const auto &[categoria, letra] :
          {std::pair{5, Comprobante::LetraA}, std::pair{4, Comprobante::LetraB}}) {
         Categoria(categoria);
-        QCOMPARE(v->FCategoriaIVA, categoria);
-        QCOMPARE(v->FLetra, int(letra));
+        QCOMPARE(v->Cabecera()->CategoriaIVA(), categoria);
+        QCOMPARE(v->Cabecera()->Letra(), int(letra));
     }
     v->LimpiarComprobante();
 
     // B to a final consumer with the service down: stored, pending, nothing printed.
     const qint64 b = m_arca.ultimoNumero(PuntoDeVenta, facturaB) + 1;
     Cargar(QStringLiteral("CONSUMIDOR"), 3, QString());
-    QCOMPARE(v->FLetra, int(Comprobante::LetraB));
-    QCOMPARE(v->eNroFactura->valorEntero(), b);
+    QCOMPARE(v->Cabecera()->Letra(), int(Comprobante::LetraB));
+    QCOMPARE(v->Cabecera()->NroFactura()->valorEntero(), b);
     QVERIFY(m_arca.armar(QStringLiteral("caido")));
     trabajos = m_cups->trabajos().size();
     mensajes = Confirmar();
@@ -231,13 +231,13 @@ void TestElectronicaVentana::unaJornada()
     QCOMPARE(v->Electronica()->pendientes().size(), 1);
     QCOMPARE(m_cups->trabajos().size(), trabajos);
     QCOMPARE(Copias().size(), 1);
-    QVERIFY(v->eRazonSocial->text().isEmpty());
+    QVERIFY(v->Cabecera()->RazonSocial()->text().isEmpty());
     QVERIFY(m_arca.desarmar());
 
     // The next B: the pending one goes first under its number, this one after it; both
     // are printed, the pending one named and as it was stored, not as the screen shows.
     Cargar(QStringLiteral("OTRO CONSUMIDOR"), 3, QString());
-    QCOMPARE(v->eNroFactura->valorEntero(), b + 1);
+    QCOMPARE(v->Cabecera()->NroFactura()->valorEntero(), b + 1);
     mensajes = Confirmar();
     QVERIFY2(mensajes.size() == 1 && mensajes.constFirst().contains(QLatin1String("autorizada por ARCA")),
              qPrintable(mensajes.join(QLatin1Char('|'))));
@@ -260,8 +260,8 @@ void TestElectronicaVentana::unaJornada()
     mensajes = Confirmar();
     QVERIFY2(mensajes.size() == 1 && mensajes.constFirst().contains(QLatin1String("10242")),
              qPrintable(mensajes.join(QLatin1Char('|'))));
-    QCOMPARE(v->eRazonSocial->text(), QStringLiteral("RECHAZADO"));
-    QCOMPARE(v->eNroFactura->valorEntero(), b + 2);
+    QCOMPARE(v->Cabecera()->RazonSocial()->text(), QStringLiteral("RECHAZADO"));
+    QCOMPARE(v->Cabecera()->NroFactura()->valorEntero(), b + 2);
     QCOMPARE(m_arca.ultimoNumero(PuntoDeVenta, facturaB), b + 1);
     QCOMPARE(Copias().size(), 3);
     // Mended (here: the service answers again), confirmed again under the same number.
@@ -270,7 +270,7 @@ void TestElectronicaVentana::unaJornada()
     QVERIFY2(mensajes.size() == 1 && mensajes.constFirst().contains(QLatin1String("autorizada por ARCA")),
              qPrintable(mensajes.join(QLatin1Char('|'))));
     QCOMPARE(m_arca.ultimoNumero(PuntoDeVenta, facturaB), b + 2);
-    QVERIFY(v->eRazonSocial->text().isEmpty());
+    QVERIFY(v->Cabecera()->RazonSocial()->text().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_cups->trabajos().size(), trabajos + 6, 15000);
 
     // F9 in Cliente: a pending A stays pending while the service is down, and says so;
@@ -306,8 +306,8 @@ void TestElectronicaVentana::unaJornada()
 QStringList TestElectronicaVentana::TeclaF9()
 {
     MessageBoxWatcher cajas;
-    m_prueba->ventana->eRazonSocial->setFocus();
-    QTest::keyClick(m_prueba->ventana->eRazonSocial, Qt::Key_F9);
+    m_prueba->ventana->Cabecera()->RazonSocial()->setFocus();
+    QTest::keyClick(m_prueba->ventana->Cabecera()->RazonSocial(), Qt::Key_F9);
     m_prueba->esperarVentana();
     return cajas.texts();
 }

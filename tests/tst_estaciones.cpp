@@ -549,12 +549,12 @@ struct Mostrador
             mFacturacion->qCliente.locate(nombre);
             BuscarCliente->done(1);
         });
-        QCOMPARE(QApplication::focusWidget(), ventana->eRazonSocial);
+        QCOMPARE(QApplication::focusWidget(), ventana->Cabecera()->RazonSocial());
         tecla(Qt::Key_Control);
         QVERIFY(esperarVentana());
         for (int i = 0; i < 6; ++i) // name, address, CUIT, phone, IVA group, branch
             enter();
-        QCOMPARE(ventana->eNroFactura->valorEntero(), contador(letra) + 1);
+        QCOMPARE(ventana->Cabecera()->NroFactura()->valorEntero(), contador(letra) + 1);
         for (int i = 0; i < pulsacionesTipo; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
         for (int i = 0; i < 4; ++i) // number, date, document type, salesperson
@@ -669,7 +669,7 @@ void TestEstaciones::ventanaTrasReinicio()
     m.cargar(QStringLiteral("GALLO"), 2, 0, 0);
     if (QTest::currentTestFailed())
         return;
-    const QString cliente = ventana->eRazonSocial->text();
+    const QString cliente = ventana->Cabecera()->RazonSocial()->text();
 
     QVERIFY(m_servidor->detener());
     {
@@ -684,7 +684,7 @@ void TestEstaciones::ventanaTrasReinicio()
               qPrintable(QString(texto).replace(QLatin1Char('\n'), QLatin1String(" / "))));
     }
     QVERIFY(m.esperarVentana());
-    QCOMPARE(ventana->eRazonSocial->text(), cliente);
+    QCOMPARE(ventana->Cabecera()->RazonSocial()->text(), cliente);
     QCOMPARE(ventana->LineasFac->Cells(1, 1).trimmed(), QStringLiteral("1001"));
     QVERIFY(trabajos.isEmpty());
 
@@ -701,7 +701,7 @@ void TestEstaciones::ventanaTrasReinicio()
     QCOMPARE(m.vigentes(numero, 0), 1);
     QCOMPARE(m.contador(2), contador + 1);
     QCOMPARE(trabajos.size(), 2);
-    QVERIFY(ventana->eRazonSocial->text().isEmpty());
+    QVERIFY(ventana->Cabecera()->RazonSocial()->text().isEmpty());
 
     // The day goes on in the same window: a debit note of letter A to a registered
     // customer, on current account, which prints nothing.
@@ -720,7 +720,7 @@ void TestEstaciones::ventanaTrasReinicio()
                  .toInt(),
              1);
     QCOMPARE(trabajos.size(), 2);
-    QVERIFY(ventana->eRazonSocial->text().isEmpty());
+    QVERIFY(ventana->Cabecera()->RazonSocial()->text().isEmpty());
 }
 
 // The commit reaches the server and its answer is lost. Where the server answers
@@ -751,7 +751,7 @@ void TestEstaciones::commitSinRespuestaEnLaVentana()
     QCOMPARE(e.impresion.numeros, QStringList{QStringLiteral("B ") + numeroB});
     QCOMPARE(e.trabajos.size(), 2);
     QCOMPARE(m.vigentes(numeroB, 0), 1);
-    QVERIFY(ventana->eRazonSocial->text().isEmpty());
+    QVERIFY(ventana->Cabecera()->RazonSocial()->text().isEmpty());
     // "Confirma" again: the window was cleared, nothing more is stored.
     e.confirmar();
     QCOMPARE(m.vigentes(numeroB, 0), 1);
@@ -763,7 +763,7 @@ void TestEstaciones::commitSinRespuestaEnLaVentana()
     m.cargar(QStringLiteral("Gabriel"), 1, 1, 1);
     if (QTest::currentTestFailed())
         return;
-    const QString cliente = ventana->eRazonSocial->text();
+    const QString cliente = ventana->Cabecera()->RazonSocial()->text();
     proxy.alVerElProximoCommit([&proxy] { proxy.cortar(true); });
     proxy.perderRespuestaDelProximoCommit();
     const QString numeroA = numeroDe(contadorA + 1);
@@ -772,7 +772,7 @@ void TestEstaciones::commitSinRespuestaEnLaVentana()
         QVERIFY2(e.dicho().contains(QStringLiteral("puede haberse grabado")) &&
                      e.dicho().contains(QStringLiteral("A ") + numeroA),
                  qPrintable(e.dicho()));
-        QCOMPARE(ventana->eRazonSocial->text(), cliente);
+        QCOMPARE(ventana->Cabecera()->RazonSocial()->text(), cliente);
         QCOMPARE(m.vigentes(numeroA, 2), 1);
     }
     qInfo("Mensaje al operador: %s", qPrintable(e.dicho().replace(QLatin1Char('\n'), QLatin1String(" / "))));
@@ -781,7 +781,7 @@ void TestEstaciones::commitSinRespuestaEnLaVentana()
     QVERIFY2(e.dicho().contains(QStringLiteral("se grabo como A ") + numeroA), qPrintable(e.dicho()));
     QCOMPARE(m.vigentes(numeroA, 2), 1);
     QCOMPARE(m.contador(1), contadorA + 1);
-    QVERIFY(ventana->eRazonSocial->text().isEmpty());
+    QVERIFY(ventana->Cabecera()->RazonSocial()->text().isEmpty());
     QCOMPARE(e.trabajos.size(), 2);
 
     // The day goes on: the next invoice of letter B follows the one stored in doubt.
@@ -814,7 +814,7 @@ void TestEstaciones::servidorCongeladoEnLaVentana()
     m.cargar(QStringLiteral("GALLO"), 2, 0, 1);
     if (QTest::currentTestFailed())
         return;
-    const QString cliente = ventana->eRazonSocial->text();
+    const QString cliente = ventana->Cabecera()->RazonSocial()->text();
     QCOMPARE(::kill(servidor, SIGSTOP), 0);
     const qint64 enSentencia = e.confirmar();
     QVERIFY(enSentencia >= 0);
@@ -823,7 +823,7 @@ void TestEstaciones::servidorCongeladoEnLaVentana()
                  e.dicho().contains(QStringLiteral("nada se grabo")),
              qPrintable(e.dicho()));
     qInfo("Mensaje al operador: %s", qPrintable(e.dicho().replace(QLatin1Char('\n'), QLatin1String(" / "))));
-    QCOMPARE(ventana->eRazonSocial->text(), cliente);
+    QCOMPARE(ventana->Cabecera()->RazonSocial()->text(), cliente);
     QCOMPARE(::kill(servidor, SIGCONT), 0);
     QTest::qWait(1000); // the operator reads the message
     QVERIFY(e.confirmar() >= 0);
@@ -842,7 +842,7 @@ void TestEstaciones::servidorCongeladoEnLaVentana()
     QVERIFY2(enCommit < limite + 1000, qPrintable(QString::number(enCommit)));
     QVERIFY2(e.dicho().contains(QStringLiteral("puede haberse grabado")), qPrintable(e.dicho()));
     qInfo("Mensaje al operador: %s", qPrintable(e.dicho().replace(QLatin1Char('\n'), QLatin1String(" / "))));
-    QVERIFY(!ventana->eRazonSocial->text().isEmpty());
+    QVERIFY(!ventana->Cabecera()->RazonSocial()->text().isEmpty());
     QCOMPARE(::kill(servidor, SIGCONT), 0);
     QTest::qWait(1000); // the operator reads the message
     const QString numeroA = numeroDe(contadorA + 1);
@@ -850,7 +850,7 @@ void TestEstaciones::servidorCongeladoEnLaVentana()
     QVERIFY2(!e.dicho().contains(QStringLiteral("otra estacion")), qPrintable(e.dicho()));
     QCOMPARE(m.vigentes(numeroA, 2), 1);
     QCOMPARE(m.contador(1), contadorA + 1);
-    QVERIFY(ventana->eRazonSocial->text().isEmpty());
+    QVERIFY(ventana->Cabecera()->RazonSocial()->text().isEmpty());
     qInfo("CIFRAS servidor congelado: limite=%lld ms respuesta_en_sentencia=%lld ms respuesta_en_commit=%lld "
           "ms",
           static_cast<long long>(limite), static_cast<long long>(enSentencia),

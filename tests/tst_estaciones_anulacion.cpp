@@ -103,7 +103,7 @@ void TestEstacionesAnulacion::anulacionTrasReinicio()
         enter();
         elegirEnLaLista(ventana, numero);
     };
-    QCOMPARE(foco(), ventana->eRazonSocial);
+    QCOMPARE(foco(), ventana->Cabecera()->RazonSocial());
     for (int i = 0; i < 5; ++i) // customer, branch, number, from, to
         enter();
     QCOMPARE(foco(), ventana->FlatButton3);
@@ -198,7 +198,7 @@ void TestEstacionesAnulacion::commitSinRespuesta()
     const auto dicho = [&] { return mensajes.texts().join(QLatin1Char('|')); };
 
     // Annul 0001-00000008 and reissue it as B 0001-00000042.
-    QCOMPARE(foco(), ventana->eRazonSocial);
+    QCOMPARE(foco(), ventana->Cabecera()->RazonSocial());
     for (int i = 0; i < 6; ++i) // customer, branch, number, from, to, "Filtro"
         enter();
     QCOMPARE(foco(), ventana->rb1);
@@ -241,7 +241,7 @@ void TestEstacionesAnulacion::commitSinRespuesta()
     QVERIFY(ventana->anulaNro->text().isEmpty());
 
     // Annul B 0001-00000042, the answer lost and the server at hand.
-    ventana->eRazonSocial->setFocus();
+    ventana->Cabecera()->RazonSocial()->setFocus();
     for (int i = 0; i < 6; ++i) // customer, branch, number, from, to, "Filtro"
         enter();
     QCOMPARE(foco(), ventana->rb1);
@@ -274,9 +274,9 @@ void TestEstacionesAnulacion::servidorCongeladoEnElFiltro()
     const qint64 limite = estacion.datos.Base.waitLimit().count();
     MessageBoxWatcher mensajes;
     // A filter not read before: its statement is prepared anew too.
-    ventana->eSucursal->setFocus();
-    ventana->eSucursal->selectAll();
-    QTest::keyClicks(ventana->eSucursal, QStringLiteral("1"));
+    ventana->Cabecera()->Sucursal()->setFocus();
+    ventana->Cabecera()->Sucursal()->selectAll();
+    QTest::keyClicks(ventana->Cabecera()->Sucursal(), QStringLiteral("1"));
     ventana->FlatButton3->setFocus();
     QCOMPARE(::kill(servidor, SIGSTOP), 0);
     QElapsedTimer reloj;

@@ -225,7 +225,7 @@ void TestImpresionCups::colaQueFalla()
              1);
     QCOMPARE(cuenta(QStringLiteral("select count(*) from CUENTAS where RAZONSOCIAL = 'CLIENTE NUEVO'")), 1);
     QCOMPARE(cuenta(QStringLiteral("select VALOR from CODIGOS where ID = 201")), 42);
-    QVERIFY(v->eRazonSocial->text().isEmpty());
+    QVERIFY(v->Cabecera()->RazonSocial()->text().isEmpty());
     QCOMPARE(v->LineasFac->Cells(1, 1), QString());
 }
 

@@ -106,13 +106,13 @@ void TestJornada::cleanup()
 void TestJornada::cargar(const Voucher &v)
 {
     TfFacturacion *w = m_prueba->ventana.get();
-    QCOMPARE(foco(), w->eRazonSocial);
+    QCOMPARE(foco(), w->Cabecera()->RazonSocial());
     if (v.nuevo) {
         escribir(QString::fromUtf8(v.cliente));
         VentanaDePrueba::alAbrir(fDireccion, [] { fDireccion->done(1); });
         enter(); // the address dialog opens on the way into the address
         m_prueba->esperarVentana();
-        QCOMPARE(foco(), w->eDireccion);
+        QCOMPARE(foco(), w->Cabecera()->Direccion());
         enter();
         escribir(QStringLiteral("20-99999999-9"));
         enter();
@@ -121,25 +121,26 @@ void TestJornada::cargar(const Voucher &v)
         m_prueba->elegirCliente(QString::fromUtf8(v.cliente));
         for (int i = 0; i < 3; ++i)
             enter();
-        QCOMPARE(foco(), w->eTelefono);
+        QCOMPARE(foco(), w->Cabecera()->Telefono());
     }
     enter();
-    const bool noInscripto = w->rbCategoria[1]->isChecked();
+    const bool noInscripto = w->Cabecera()->BotonCategoria(2)->isChecked();
     if (!noInscripto) {
         // The group is reached at its checked button whatever button had the focus before.
         auto *boton = qobject_cast<QRadioButton *>(foco());
-        QVERIFY2(boton && boton->parentWidget() == w->eIVA, "Enter from the phone skipped the IVA group");
+        QVERIFY2(boton && boton->parentWidget() == w->Cabecera()->GrupoIVA(),
+                 "Enter from the phone skipped the IVA group");
         QVERIFY(boton->isChecked());
         for (int i = 0; i < v.bajadasIVA; ++i)
             tecla(Qt::Key_Down);
         enter();
     }
-    QCOMPARE(foco(), w->eSucursal);
-    QCOMPARE(w->eTipoA->isChecked(), QByteArray(v.letra) == "A");
-    QCOMPARE(w->eTipoB->isChecked(), QByteArray(v.letra) == "B");
+    QCOMPARE(foco(), w->Cabecera()->Sucursal());
+    QCOMPARE(w->Cabecera()->BotonLetraA()->isChecked(), QByteArray(v.letra) == "A");
+    QCOMPARE(w->Cabecera()->BotonLetraB()->isChecked(), QByteArray(v.letra) == "B");
     enter();
-    QCOMPARE(foco(), w->eNroFactura);
-    QCOMPARE(w->eNroFactura->valorEntero(), v.numero);
+    QCOMPARE(foco(), w->Cabecera()->NroFactura());
+    QCOMPARE(w->Cabecera()->NroFactura()->valorEntero(), v.numero);
     for (int i = 0; i < v.pulsacionesTipo; ++i)
         tecla(Qt::Key_T, Qt::ControlModifier);
     enter();
@@ -210,7 +211,7 @@ void TestJornada::unDiaDeMostrador()
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("typing the voucher for ") + caso));
         const bool factura = w->FTipoComprobante == Comprobante::Factura;
-        const int categoria = w->FCategoriaIVA;
+        const int categoria = w->Cabecera()->CategoriaIVA();
         const int trabajosAntes = static_cast<int>(m_trabajos.size());
         QString confirmado;
         VentanaDePrueba::alAbrir(FGrabando, [&confirmado] {
@@ -249,8 +250,8 @@ void TestJornada::unDiaDeMostrador()
             QCOMPARE(m_trabajos.size(), trabajosAntes);
         }
         // Cleared for the next one.
-        QCOMPARE(foco(), w->eRazonSocial);
-        QVERIFY(w->eRazonSocial->text().isEmpty());
+        QCOMPARE(foco(), w->Cabecera()->RazonSocial());
+        QVERIFY(w->Cabecera()->RazonSocial()->text().isEmpty());
     }
     QCOMPARE(m_prueba->db
                  .scalar(QStringLiteral("SELECT COUNT(*) FROM CUENTAS WHERE RAZONSOCIAL = "
@@ -319,8 +320,8 @@ void TestJornada::numerosYaEmitidos()
             QFAIL(
                 qPrintable(QStringLiteral("typing the voucher for ") + QString::fromUtf8(c.voucher.cliente)));
         if (c.tecleado != 0) {
-            w->eNroFactura->setFocus();
-            w->eNroFactura->selectAll();
+            w->Cabecera()->NroFactura()->setFocus();
+            w->Cabecera()->NroFactura()->selectAll();
             escribir(QString::number(c.tecleado));
             w->FlatButton1->setFocus();
         }
@@ -331,8 +332,8 @@ void TestJornada::numerosYaEmitidos()
             QCOMPARE(cajas.texts(), QStringList{QString::fromUtf8(c.rechazo)});
             QCOMPARE(contar(c.tecleado), antes);
             // The voucher stays, with the next free number.
-            QVERIFY(!w->eRazonSocial->text().isEmpty());
-            QCOMPARE(w->eNroFactura->valorEntero(), c.grabado);
+            QVERIFY(!w->Cabecera()->RazonSocial()->text().isEmpty());
+            QCOMPARE(w->Cabecera()->NroFactura()->valorEntero(), c.grabado);
             cajas.clear();
         }
         const bool factura = w->FTipoComprobante == Comprobante::Factura;
@@ -342,7 +343,7 @@ void TestJornada::numerosYaEmitidos()
         QVERIFY2(cajas.texts().isEmpty(), qPrintable(cajas.texts().join(QLatin1Char('|'))));
         QCOMPARE(contar(c.grabado), antes + 1);
         QCOMPARE(ultimo(QStringLiteral("NUMERO")), numero);
-        QVERIFY(w->eRazonSocial->text().isEmpty());
+        QVERIFY(w->Cabecera()->RazonSocial()->text().isEmpty());
     }
 }
 
@@ -398,7 +399,7 @@ void TestJornada::segundaEleccionDeCliente()
     MessageBoxWatcher mensajes;
     TfFacturacion *w = m_prueba->mostrar();
     m_prueba->elegirCliente(primero);
-    QVERIFY(w->eRazonSocial->text().startsWith(primero, Qt::CaseInsensitive));
+    QVERIFY(w->Cabecera()->RazonSocial()->text().startsWith(primero, Qt::CaseInsensitive));
 
     // The second pick and on through the voucher, by keys.
     const QByteArray nombre = segundo.toUtf8();
@@ -406,9 +407,9 @@ void TestJornada::segundaEleccionDeCliente()
     cargar({nombre.constData(), false, 0, 0, 1, letraEsperada.constData(), 42});
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(w->eRazonSocial->text().startsWith(segundo, Qt::CaseInsensitive));
-    QCOMPARE(w->eDireccion->text(), direccion);
-    QCOMPARE(w->eTelefono->text(), telefono);
+    QVERIFY(w->Cabecera()->RazonSocial()->text().startsWith(segundo, Qt::CaseInsensitive));
+    QCOMPARE(w->Cabecera()->Direccion()->text(), direccion);
+    QCOMPARE(w->Cabecera()->Telefono()->text(), telefono);
     QCOMPARE(w->eVendedor->text(), vendedor);
     QCOMPARE(w->FIdVendedor, qint64(idVendedor));
     QCOMPARE(w->FNroVendedor, numeroVendedor);
@@ -488,13 +489,14 @@ void TestJornada::inicioDeLosTextos()
 {
     TfFacturacion *w = m_prueba->mostrar();
     m_prueba->elegirCliente(QStringLiteral("Gabriel"));
-    QVERIFY(w->eDireccion->fontMetrics().horizontalAdvance(w->eDireccion->text()) > w->eDireccion->width());
-    QCOMPARE(w->eDireccion->cursorPosition(), 0);
+    QVERIFY(w->Cabecera()->Direccion()->fontMetrics().horizontalAdvance(w->Cabecera()->Direccion()->text()) >
+            w->Cabecera()->Direccion()->width());
+    QCOMPARE(w->Cabecera()->Direccion()->cursorPosition(), 0);
     enter();
-    QCOMPARE(foco(), w->eDireccion);
-    QCOMPARE(w->eDireccion->cursorPosition(), 0);
+    QCOMPARE(foco(), w->Cabecera()->Direccion());
+    QCOMPARE(w->Cabecera()->Direccion()->cursorPosition(), 0);
     enter();
-    QCOMPARE(w->eDireccion->cursorPosition(), 0);
+    QCOMPARE(w->Cabecera()->Direccion()->cursorPosition(), 0);
     QCOMPARE(w->eVendedor->cursorPosition(), 0);
 
     VentanaDePrueba::alAbrir(fVendedores, [] {
@@ -523,13 +525,13 @@ void TestJornada::fechaDesdeElDia()
 {
     QFETCH(bool, haciaAtras);
     TfFacturacion *w = m_prueba->mostrar();
-    w->eRazonSocial->setText(QStringLiteral("CLIENTE")); // the name cannot be left empty
+    w->Cabecera()->RazonSocial()->setText(QStringLiteral("CLIENTE")); // the name cannot be left empty
     w->eFecha->setDate(QDate(2026, 3, 10));
     if (haciaAtras) {
         w->eDescuento->setFocus();
         tecla(Qt::Key_Backtab, Qt::ShiftModifier);
     } else {
-        w->eNroFactura->setFocus();
+        w->Cabecera()->NroFactura()->setFocus();
         enter();
     }
     QCOMPARE(foco(), w->eFecha);
@@ -560,8 +562,8 @@ void TestJornada::letraLegible()
         auto canal = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
         return 0.2126 * canal(color.redF()) + 0.7152 * canal(color.greenF()) + 0.0722 * canal(color.blueF());
     };
-    const double fondo = luminancia(w->eTipo->color());
-    for (QRadioButton *letra : {w->eTipoA, w->eTipoB}) {
+    const double fondo = luminancia(w->Cabecera()->PanelLetra()->color());
+    for (QRadioButton *letra : {w->Cabecera()->BotonLetraA(), w->Cabecera()->BotonLetraB()}) {
         QVERIFY(letra->isEnabled());
         const QColor texto = letra->palette().color(QPalette::Active, QPalette::WindowText);
         const double claro = std::max(luminancia(texto), fondo);
@@ -571,10 +573,11 @@ void TestJornada::letraLegible()
         QCOMPARE(letra->focusPolicy(), Qt::NoFocus);
     }
     // Clicked where the window shows it, as the platform delivers a click.
-    QVERIFY(w->eTipoA->isChecked());
-    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->eTipoB->mapTo(w, w->eTipoB->rect().center()));
-    QVERIFY(w->eTipoA->isChecked());
-    QCOMPARE(foco(), w->eRazonSocial);
+    QVERIFY(w->Cabecera()->BotonLetraA()->isChecked());
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                      w->Cabecera()->BotonLetraB()->mapTo(w, w->Cabecera()->BotonLetraB()->rect().center()));
+    QVERIFY(w->Cabecera()->BotonLetraA()->isChecked());
+    QCOMPARE(foco(), w->Cabecera()->RazonSocial());
 }
 
 // Shift+Tab from "Confirma" goes back through the totals, the payment and the
@@ -582,7 +585,7 @@ void TestJornada::letraLegible()
 void TestJornada::vueltaAtrasDesdeConfirma()
 {
     TfFacturacion *w = m_prueba->mostrar();
-    w->eRazonSocial->setText(QStringLiteral("CLIENTE")); // the name cannot be left empty
+    w->Cabecera()->RazonSocial()->setText(QStringLiteral("CLIENTE")); // the name cannot be left empty
     for (int formaPago : {1, 3, 2}) {
         w->rbPago[formaPago - 1]->setChecked(true);
         w->FFormaPago = formaPago;

@@ -58,7 +58,7 @@ void TestJornadaAnulacion::cleanup()
 void TestJornadaAnulacion::hastaLaOperacion(bool conFiltro)
 {
     TfFacturacion *w = m_prueba->ventana.get();
-    QCOMPARE(foco(), w->eRazonSocial);
+    QCOMPARE(foco(), w->Cabecera()->RazonSocial());
     for (int i = 0; i < 5; ++i) // branch, number, from, to
         P::enter();
     QCOMPARE(foco(), w->FlatButton3);

@@ -77,7 +77,7 @@ TfFacturacion *TestLines::mostrarEnGrilla(const QString &cliente)
 {
     TfFacturacion *ventana = m_prueba->mostrar();
     if (cliente.isEmpty())
-        ventana->eRazonSocial->setText(QStringLiteral("Mostrador"));
+        ventana->Cabecera()->RazonSocial()->setText(QStringLiteral("Mostrador"));
     else
         m_prueba->elegirCliente(cliente);
     ventana->LineasFac->setFocus();
@@ -460,7 +460,7 @@ void TestLines::vendedor()
     QCOMPARE(QApplication::focusWidget(), v()->LineasFac);
     // A Recibo has no lines: Enter goes on to the observations.
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(v()->eTipoComprobante, Qt::LeftButton);
+        QTest::mouseClick(v()->Cabecera()->TipoComprobante(), Qt::LeftButton);
     v()->eVendedor->setFocus();
     P::enter();
     QCOMPARE(QApplication::focusWidget(), v()->Linea1);
@@ -545,13 +545,13 @@ void TestLines::reciboYTotales()
 
     // Recibo: no tax.
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(v()->eTipoComprobante, Qt::LeftButton);
+        QTest::mouseClick(v()->Cabecera()->TipoComprobante(), Qt::LeftButton);
     QCOMPARE(v()->PIVAI->text(), QStringLiteral("0,00"));
     QCOMPARE(v()->PTotal->text(), QStringLiteral("19,00"));
 
     // Typing the receipt amount brings back the customer's discount.
     v()->eRecibo->setFocus();
-    QCOMPARE(v()->eRecibo->color(), v()->eRazonSocial->focusColor());
+    QCOMPARE(v()->eRecibo->color(), v()->Cabecera()->RazonSocial()->focusColor());
     P::escribir(QStringLiteral("1234,5"));
     QCOMPARE(v()->eDescG->value(), 10.0);
     P::tecla(Qt::Key_Tab);
@@ -568,8 +568,8 @@ void TestLines::reciboYTotales()
     QCOMPARE(v()->PTotal->text(), QStringLiteral("135,00"));
 
     // Back to a Factura, the lines count again and the amount waits, hidden.
-    QTest::mouseClick(v()->eTipoComprobante, Qt::LeftButton);
-    QCOMPARE(v()->eTipoComprobante->text(), QStringLiteral("Factura"));
+    QTest::mouseClick(v()->Cabecera()->TipoComprobante(), Qt::LeftButton);
+    QCOMPARE(v()->Cabecera()->TipoComprobante()->text(), QStringLiteral("Factura"));
     QCOMPARE(v()->PSubTotal->text(), QStringLiteral("20,00"));
     QCOMPARE(v()->PIVAI->text(), QStringLiteral("3,78"));
     QCOMPARE(v()->PTotal->text(), QStringLiteral("21,78"));
@@ -748,7 +748,7 @@ void TestLines::confirmaFueraDeLimites()
     MessageBoxWatcher cajas;
     mostrarEnGrilla(QStringLiteral("Gabriel"));
     lineaCompleta(QStringLiteral("2"), QStringLiteral("1001"));
-    v()->eNroFactura->setValue(42);
+    v()->Cabecera()->NroFactura()->setValue(42);
     v()->eRecarG->setValue(300);
     const int antes = m_prueba->db.scalar(QStringLiteral("select count(*) from CUENTASMOVIMIENTOS")).toInt();
     QTest::mouseClick(v()->FlatButton1, Qt::LeftButton);

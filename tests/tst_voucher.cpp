@@ -81,11 +81,11 @@ void TestVoucher::ventanaAlMostrarse()
     QCOMPARE(v->FTasaIVA1, 21.0);
     QCOMPARE(v->FTasaIVA2, 10.5);
     QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
-    QCOMPARE(v->eTipoComprobante->text(), QStringLiteral("Factura"));
-    QVERIFY(v->eTipoA->isChecked());
-    QVERIFY(v->rbCategoria[0]->isChecked());
+    QCOMPARE(v->Cabecera()->TipoComprobante()->text(), QStringLiteral("Factura"));
+    QVERIFY(v->Cabecera()->BotonLetraA()->isChecked());
+    QVERIFY(v->Cabecera()->BotonCategoria(1)->isChecked());
     QVERIFY(v->rbPago[0]->isChecked());
-    QCOMPARE(v->eSucursal->value(), 1.0);
+    QCOMPARE(v->Cabecera()->Sucursal()->value(), 1.0);
     QCOMPARE(v->eFecha->date(), QDate::currentDate());
     for (FlatPanel *panel :
          {v->PSubTotal, v->PDescTot, v->PRecargo, v->PSubTotal1, v->PIVAI, v->PIVANOI, v->PTotal})
@@ -97,7 +97,7 @@ void TestVoucher::ventanaAlMostrarse()
     QCOMPARE(v->LineasFac->filas(), 24);
     QVERIFY(QFontInfo(v->LineasFac->font()).fixedPitch());
     QCOMPARE(v->FColorNormal, QColor(235, 235, 235));
-    QCOMPARE(v->eRazonSocial->normalColor(), QColor(235, 235, 235));
+    QCOMPARE(v->Cabecera()->RazonSocial()->normalColor(), QColor(235, 235, 235));
     QCOMPARE(v->Linea1->focusColor(), v->FColorFoco);
     QCOMPARE(v->Panel3->text(),
              QStringLiteral("[Control] Ayuda de clientes   |   [Control+T] Tipo de comprobante   "
@@ -146,7 +146,7 @@ void TestVoucher::ordenDeCampos()
     MessageBoxWatcher cajas;
     TfFacturacion *v = mostrar();
     while (recibo && v->FTipoComprobante != Comprobante::Recibo)
-        QTest::mouseClick(v->eTipoComprobante, Qt::LeftButton);
+        QTest::mouseClick(v->Cabecera()->TipoComprobante(), Qt::LeftButton);
     m_prueba->elegirCliente(cliente);
     QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
     QStringList recorrido;
@@ -157,9 +157,9 @@ void TestVoucher::ordenDeCampos()
     QCOMPARE(recorrido, orden);
     VentanaDePrueba::tecla(Qt::Key_Tab);
     QCOMPARE(foco(), QStringLiteral("FlatButton2"));
-    QCOMPARE(v->FLetra, letra);
-    QCOMPARE(v->eTipoA->isChecked(), letra == Comprobante::LetraA);
-    QCOMPARE(v->eTipoB->isChecked(), letra == Comprobante::LetraB);
+    QCOMPARE(v->Cabecera()->Letra(), letra);
+    QCOMPARE(v->Cabecera()->BotonLetraA()->isChecked(), letra == Comprobante::LetraA);
+    QCOMPARE(v->Cabecera()->BotonLetraB()->isChecked(), letra == Comprobante::LetraB);
     QVERIFY(cajas.texts().isEmpty());
 }
 
@@ -167,13 +167,13 @@ void TestVoucher::tipoDeComprobante()
 {
     TfFacturacion *v = mostrar();
     // An empty name keeps the focus.
-    v->eRazonSocial->setText(QStringLiteral("Pedro"));
-    v->eCUIT->setFocus();
+    v->Cabecera()->RazonSocial()->setText(QStringLiteral("Pedro"));
+    v->Cabecera()->Cuit()->setFocus();
     const QStringList esperados{QStringLiteral("Nota de Debito"), QStringLiteral("Nota de Credito"),
                                 QStringLiteral("Recibo")};
     for (const QString &titulo : esperados) {
         VentanaDePrueba::tecla(Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(v->eTipoComprobante->text(), titulo);
+        QCOMPARE(v->Cabecera()->TipoComprobante()->text(), titulo);
         QCOMPARE(foco(), QStringLiteral("eCUIT"));
     }
     QCOMPARE(v->FTipoComprobante, int(Comprobante::Recibo));
@@ -186,22 +186,22 @@ void TestVoucher::tipoDeComprobante()
     VentanaDePrueba::escribir(QStringLiteral("150"));
     QCOMPARE(v->eRecibo->value(), 150.0);
     VentanaDePrueba::tecla(Qt::Key_T, Qt::ControlModifier);
-    QCOMPARE(v->eTipoComprobante->text(), QStringLiteral("Factura"));
+    QCOMPARE(v->Cabecera()->TipoComprobante()->text(), QStringLiteral("Factura"));
     QVERIFY(v->LineasFac->isEnabled());
     QVERIFY(!v->eRecibo->isVisible());
     QVERIFY(v->PSubTotal->isVisible());
     QCOMPARE(v->eRecibo->value(), 150.0);
 
     // A click on the caption cycles too, from wherever the focus is.
-    v->eTelefono->setFocus();
+    v->Cabecera()->Telefono()->setFocus();
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(v->eTipoComprobante, Qt::LeftButton);
-    QCOMPARE(v->eTipoComprobante->text(), QStringLiteral("Recibo"));
+        QTest::mouseClick(v->Cabecera()->TipoComprobante(), Qt::LeftButton);
+    QCOMPARE(v->Cabecera()->TipoComprobante()->text(), QStringLiteral("Recibo"));
     QCOMPARE(foco(), QStringLiteral("eTelefono"));
 
     // Clearing a Recibo shows a Factura again.
     QTest::mouseClick(v->FlatButton2, Qt::LeftButton);
-    QCOMPARE(v->eTipoComprobante->text(), QStringLiteral("Factura"));
+    QCOMPARE(v->Cabecera()->TipoComprobante()->text(), QStringLiteral("Factura"));
     QCOMPARE(v->FTipoComprobante, int(Comprobante::Factura));
     QVERIFY(v->LineasFac->isEnabled());
     QVERIFY(!v->eRecibo->isVisible());
@@ -233,17 +233,17 @@ void TestVoucher::numeroPropuesto()
     m_prueba->db.exec(QStringLiteral("update CODIGOS set VALOR = 10 where ID = 101"));
     TfFacturacion *v = mostrar();
     m_prueba->elegirCliente(cliente);
-    for (int i = 0; i < 6 && !v->eSucursal->hasFocus(); ++i)
+    for (int i = 0; i < 6 && !v->Cabecera()->Sucursal()->hasFocus(); ++i)
         VentanaDePrueba::enter();
-    QVERIFY(v->eSucursal->hasFocus());
-    QCOMPARE(v->eSucursal->color(), v->FColorFoco);
-    v->eSucursal->selectAll();
+    QVERIFY(v->Cabecera()->Sucursal()->hasFocus());
+    QCOMPARE(v->Cabecera()->Sucursal()->color(), v->FColorFoco);
+    v->Cabecera()->Sucursal()->selectAll();
     VentanaDePrueba::escribir(QString::number(sucursal));
     VentanaDePrueba::enter();
-    QCOMPARE(v->eNroFactura->value(), double(numero));
+    QCOMPARE(v->Cabecera()->NroFactura()->value(), double(numero));
     QCOMPARE(foco(), vuelveASucursal ? QStringLiteral("eSucursal") : QStringLiteral("eNroFactura"));
     if (!vuelveASucursal)
-        QCOMPARE(v->eSucursal->color(), v->FColorNormal);
+        QCOMPARE(v->Cabecera()->Sucursal()->color(), v->FColorNormal);
 }
 
 void TestVoucher::faltanDatos_data()
@@ -272,16 +272,16 @@ void TestVoucher::faltanDatos()
     QFETCH(QString, mensaje);
     MessageBoxWatcher cajas;
     TfFacturacion *v = mostrar();
-    v->eRazonSocial->setText(nombre);
-    v->eNroFactura->setValue(numero);
+    v->Cabecera()->RazonSocial()->setText(nombre);
+    v->Cabecera()->NroFactura()->setValue(numero);
     v->PSubTotal->setText(subTotal);
     v->FlatButton1->click();
     m_prueba->esperarVentana();
     QCOMPARE(cajas.texts(), QStringList{mensaje});
     QCOMPARE(cajas.captions(), QStringList{QStringLiteral("Facturacion")});
     // The voucher stays on screen and the focus on "Confirma".
-    QCOMPARE(v->eRazonSocial->text(), nombre);
-    QCOMPARE(v->eNroFactura->value(), double(numero));
+    QCOMPARE(v->Cabecera()->RazonSocial()->text(), nombre);
+    QCOMPARE(v->Cabecera()->NroFactura()->value(), double(numero));
     if (!nombre.isEmpty())
         QCOMPARE(foco(), QStringLiteral("FlatButton1"));
 }
@@ -290,33 +290,33 @@ void TestVoucher::clienteElegido()
 {
     TfFacturacion *v = mostrar();
     m_prueba->elegirCliente(QStringLiteral("Gabriel"));
-    QCOMPARE(v->FIdCuenta, qint64(1));
-    QCOMPARE(v->eRazonSocial->text(), QStringLiteral("Gabriel Diaz"));
-    QCOMPARE(v->eCUIT->text(), QStringLiteral("20-12345678-9"));
+    QCOMPARE(v->Cabecera()->IdCuenta(), qint64(1));
+    QCOMPARE(v->Cabecera()->RazonSocial()->text(), QStringLiteral("Gabriel Diaz"));
+    QCOMPARE(v->Cabecera()->Cuit()->text(), QStringLiteral("20-12345678-9"));
     QCOMPARE(v->eDescuento->value(), 10.0);
     QCOMPARE(v->eDescG->value(), 10.0);
-    QCOMPARE(v->FCategoriaIVA, 1);
-    QVERIFY(v->rbCategoria[0]->isChecked());
-    QCOMPARE(v->eDireccion->text(),
+    QCOMPARE(v->Cabecera()->CategoriaIVA(), 1);
+    QVERIFY(v->Cabecera()->BotonCategoria(1)->isChecked());
+    QCOMPARE(v->Cabecera()->Direccion()->text(),
              QStringLiteral("San Martin 1234 2 B 7600 Mar del Plata Buenos Aires Argentina "));
-    QCOMPARE(v->eTelefono->text(), QStringLiteral("223-4567890"));
+    QCOMPARE(v->Cabecera()->Telefono()->text(), QStringLiteral("223-4567890"));
     QCOMPARE(v->FIdVendedor, qint64(1));
     QCOMPARE(v->FNroVendedor, QStringLiteral("7"));
     QCOMPARE(v->eVendedor->text(), QStringLiteral("(7) GOMEZ Juan"));
     QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
-    QCOMPARE(v->eRazonSocial->normalColor(), QColor(235, 235, 235));
+    QCOMPARE(v->Cabecera()->RazonSocial()->normalColor(), QColor(235, 235, 235));
     QVERIFY(v->grab().save(VentanaDePrueba::carpetaCapturas() + QStringLiteral("/comprobante-cliente.png")));
 
     // Leaving the name of a chosen customer keeps it chosen.
     VentanaDePrueba::enter();
-    QCOMPARE(v->FIdCuenta, qint64(1));
-    QCOMPARE(v->eRazonSocial->normalColor(), QColor(235, 235, 235));
+    QCOMPARE(v->Cabecera()->IdCuenta(), qint64(1));
+    QCOMPARE(v->Cabecera()->RazonSocial()->normalColor(), QColor(235, 235, 235));
 
     // A customer without address and phone rows empties the previous ones.
     m_prueba->elegirCliente(QStringLiteral("FERRETERIA"));
-    QCOMPARE(v->FIdCuenta, qint64(6));
-    QCOMPARE(v->eDireccion->text(), QString());
-    QCOMPARE(v->eTelefono->text(), QString());
+    QCOMPARE(v->Cabecera()->IdCuenta(), qint64(6));
+    QCOMPARE(v->Cabecera()->Direccion()->text(), QString());
+    QCOMPARE(v->Cabecera()->Telefono()->text(), QString());
     QCOMPARE(v->eVendedor->text(), QStringLiteral("(12) PEREZ Luis"));
     QCOMPARE(v->FIdVendedor, qint64(3));
     // Without a salesperson the salesperson goes too.
@@ -324,8 +324,8 @@ void TestVoucher::clienteElegido()
     QCOMPARE(v->FIdVendedor, qint64(0));
     QCOMPARE(v->FNroVendedor, QString());
     QCOMPARE(v->eVendedor->text(), QString());
-    QCOMPARE(v->FCategoriaIVA, 3);
-    QVERIFY(v->rbCategoria[2]->isChecked());
+    QCOMPARE(v->Cabecera()->CategoriaIVA(), 3);
+    QVERIFY(v->Cabecera()->BotonCategoria(3)->isChecked());
 
     // Escape in the lookup clears the whole voucher, lines included.
     v->LineasFac->setCells(0, 1, QStringLiteral("    2"));
@@ -333,15 +333,15 @@ void TestVoucher::clienteElegido()
     VentanaDePrueba::alAbrir(BuscarCliente, [] { BuscarCliente->done(-1); });
     VentanaDePrueba::tecla(Qt::Key_Control);
     m_prueba->esperarVentana();
-    QCOMPARE(v->FIdCuenta, qint64(0));
-    QCOMPARE(v->eRazonSocial->text(), QString());
-    QCOMPARE(v->eDireccion->text(), QString());
+    QCOMPARE(v->Cabecera()->IdCuenta(), qint64(0));
+    QCOMPARE(v->Cabecera()->RazonSocial()->text(), QString());
+    QCOMPARE(v->Cabecera()->Direccion()->text(), QString());
     QCOMPARE(v->eVendedor->text(), QString());
     QCOMPARE(v->FIdVendedor, qint64(0));
     QCOMPARE(v->eDescuento->value(), 0.0);
     QCOMPARE(v->LineasFac->Cells(0, 1), QString());
     QCOMPARE(v->Linea1->text(), QString());
-    QVERIFY(v->rbCategoria[0]->isChecked());
+    QVERIFY(v->Cabecera()->BotonCategoria(1)->isChecked());
     QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
 }
 
@@ -364,7 +364,7 @@ void TestVoucher::direccionDelCliente()
     m_prueba->db.exec(cambio);
     TfFacturacion *v = mostrar();
     m_prueba->elegirCliente(QStringLiteral("Gabriel"));
-    QCOMPARE(v->eDireccion->text(), direccion);
+    QCOMPARE(v->Cabecera()->Direccion()->text(), direccion);
 }
 
 void TestVoucher::clienteNuevo()
@@ -395,7 +395,7 @@ void TestVoucher::clienteNuevo()
     QCoreApplication::processEvents();
     QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
     QCOMPARE(abierto, 0);
-    QCOMPARE(v->eRazonSocial->normalColor(), QColor(235, 235, 235));
+    QCOMPARE(v->Cabecera()->RazonSocial()->normalColor(), QColor(235, 235, 235));
 
     VentanaDePrueba::escribir(QStringLiteral("Cliente Nuevo"));
     responder(QStringLiteral("Rivadavia"));
@@ -405,12 +405,12 @@ void TestVoucher::clienteNuevo()
     QCOMPARE(presets, (QStringList{QStringLiteral("Comercial"), QStringLiteral(""), QStringLiteral("7600"),
                                    QStringLiteral("Mar del Plata"), QStringLiteral("Buenos Aires"),
                                    QStringLiteral("Argentina")}));
-    QCOMPARE(v->eDireccion->text(),
+    QCOMPARE(v->Cabecera()->Direccion()->text(),
              QStringLiteral("Rivadavia 2450  7600 Mar del Plata Buenos Aires Argentina"));
     QCOMPARE(foco(), QStringLiteral("eDireccion"));
-    QCOMPARE(v->FIdCuenta, qint64(0));
-    QCOMPARE(v->eRazonSocial->normalColor(), QColor(0, 128, 128));
-    QCOMPARE(v->eRazonSocial->focusColor(), QColor(192, 192, 192));
+    QCOMPARE(v->Cabecera()->IdCuenta(), qint64(0));
+    QCOMPARE(v->Cabecera()->RazonSocial()->normalColor(), QColor(0, 128, 128));
+    QCOMPARE(v->Cabecera()->RazonSocial()->focusColor(), QColor(192, 192, 192));
     QCOMPARE(v->eVendedor->normalColor(), QColor(0, 128, 128));
     QCOMPARE(v->eDescuento->color(), QColor(0, 128, 128));
     // The rest of the window keeps the normal pair.
@@ -430,29 +430,29 @@ void TestVoucher::clienteNuevo()
     VentanaDePrueba::enter();
     VentanaDePrueba::enter();
     QCOMPARE(foco(), QStringLiteral("Inscripto"));
-    QCOMPARE(v->eIVA->palette().color(QPalette::Window), QColor(192, 192, 192));
+    QCOMPARE(v->Cabecera()->GrupoIVA()->palette().color(QPalette::Window), QColor(192, 192, 192));
     VentanaDePrueba::tecla(Qt::Key_Right);
     QCOMPARE(foco(), QStringLiteral("C.Final"));
-    QVERIFY(v->rbCategoria[0]->isChecked());
+    QVERIFY(v->Cabecera()->BotonCategoria(1)->isChecked());
     VentanaDePrueba::enter();
     QCOMPARE(foco(), QStringLiteral("eSucursal"));
-    QCOMPARE(v->FCategoriaIVA, 3);
-    QCOMPARE(v->FLetra, int(Comprobante::LetraB));
-    QVERIFY(v->eTipoB->isChecked());
-    QCOMPARE(v->eNroFactura->value(), 0.0);
+    QCOMPARE(v->Cabecera()->CategoriaIVA(), 3);
+    QCOMPARE(v->Cabecera()->Letra(), int(Comprobante::LetraB));
+    QVERIFY(v->Cabecera()->BotonLetraB()->isChecked());
+    QCOMPARE(v->Cabecera()->NroFactura()->value(), 0.0);
     VentanaDePrueba::enter();
-    QCOMPARE(v->eNroFactura->value(), 42.0);
+    QCOMPARE(v->Cabecera()->NroFactura()->value(), 42.0);
 
     // A name of blanks is a name too.
     QTest::mouseClick(v->FlatButton2, Qt::LeftButton);
-    QCOMPARE(v->eRazonSocial->normalColor(), QColor(235, 235, 235));
+    QCOMPARE(v->Cabecera()->RazonSocial()->normalColor(), QColor(235, 235, 235));
     QCOMPARE(fDireccion->mCalle->text(), QString());
     VentanaDePrueba::escribir(QStringLiteral("   "));
     responder(QString());
     VentanaDePrueba::enter();
     m_prueba->esperarVentana();
     QCOMPARE(abierto, 3);
-    QCOMPARE(v->eRazonSocial->normalColor(), QColor(0, 128, 128));
+    QCOMPARE(v->Cabecera()->RazonSocial()->normalColor(), QColor(0, 128, 128));
 }
 
 void TestVoucher::limpiarConservaLetraYTasas()
@@ -463,14 +463,14 @@ void TestVoucher::limpiarConservaLetraYTasas()
     for (int i = 0; i < 5; ++i)
         VentanaDePrueba::enter();
     QCOMPARE(foco(), QStringLiteral("eSucursal"));
-    QCOMPARE(v->FLetra, int(Comprobante::LetraB));
+    QCOMPARE(v->Cabecera()->Letra(), int(Comprobante::LetraB));
     v->Linea2->setText(QStringLiteral("a medio hacer"));
     QTest::mouseClick(v->FlatButton2, Qt::LeftButton);
     QVERIFY(cajas.texts().isEmpty());
     QCOMPARE(v->Linea2->text(), QString());
-    QCOMPARE(v->FIdCuenta, qint64(0));
-    QCOMPARE(v->FCategoriaIVA, 1);
-    QCOMPARE(v->FLetra, int(Comprobante::LetraB));
+    QCOMPARE(v->Cabecera()->IdCuenta(), qint64(0));
+    QCOMPARE(v->Cabecera()->CategoriaIVA(), 1);
+    QCOMPARE(v->Cabecera()->Letra(), int(Comprobante::LetraB));
     QCOMPARE(v->FTasaIVA1, 21.0);
     QCOMPARE(v->FTasaIVA2, 10.5);
     QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
@@ -479,7 +479,7 @@ void TestVoucher::limpiarConservaLetraYTasas()
 void TestVoucher::impresorasConF10()
 {
     TfFacturacion *v = mostrar();
-    v->eRazonSocial->setText(QStringLiteral("Pedro"));
+    v->Cabecera()->RazonSocial()->setText(QStringLiteral("Pedro"));
     bool abierto = false;
     VentanaDePrueba::alAbrir(FImpresoras, [&abierto] {
         abierto = true;
@@ -488,7 +488,7 @@ void TestVoucher::impresorasConF10()
     VentanaDePrueba::tecla(Qt::Key_F10);
     m_prueba->esperarVentana();
     QVERIFY(abierto);
-    QCOMPARE(v->eRazonSocial->text(), QStringLiteral("Pedro"));
+    QCOMPARE(v->Cabecera()->RazonSocial()->text(), QStringLiteral("Pedro"));
     QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
 }
 

@@ -45,13 +45,16 @@ TfFacturacion::TfFacturacion(QWidget *parent) : VentanaComprobante(parent)
 void TfFacturacion::ConectarEventos()
 {
     auto comun = [this](QChar *key) { TeclaComun(*key); };
-    for (QWidget *campo : std::initializer_list<QWidget *>{eRazonSocial, eSucursal, eNroFactura, eFecha,
-                                                           eFechaH, xSucursal, xNroFactura})
+    const CabeceraCliente *cabecera = Cabecera();
+    for (QWidget *campo :
+         std::initializer_list<QWidget *>{cabecera->RazonSocial(), cabecera->Sucursal(),
+                                          cabecera->NroFactura(), eFecha, eFechaH, xSucursal, xNroFactura})
         connect(EventosCampo::de(campo), &EventosCampo::KeyPress, this, comun);
     for (QRadioButton *boton : {rb1, rb2, xA, xB})
         ConectarBoton(boton);
     ConectarRazonSocial();
-    connect(EventosCampo::de(eRazonSocial), &EventosCampo::Exit, this, &TfFacturacion::eRazonSocialExit);
+    connect(EventosCampo::de(cabecera->RazonSocial()), &EventosCampo::Exit, this,
+            &TfFacturacion::eRazonSocialExit);
     ConectarColores();
 
     connect(FlatButton3, &QPushButton::clicked, this, &TfFacturacion::FlatButton3Click);
@@ -71,7 +74,8 @@ void TfFacturacion::ConectarEventos()
 
 void TfFacturacion::ConectarColores()
 {
-    for (NumeroEdit *campo : {eSucursal, eNroFactura, xNroFactura}) {
+    const CabeceraCliente *cabecera = Cabecera();
+    for (NumeroEdit *campo : {cabecera->Sucursal(), cabecera->NroFactura(), xNroFactura}) {
         connect(EventosCampo::de(campo), &EventosCampo::Enter, this,
                 [this, campo] { campo->setColor(FColorFoco); });
         connect(EventosCampo::de(campo), &EventosCampo::Exit, this,
@@ -94,9 +98,9 @@ void TfFacturacion::ConectarColores()
     // The letter of the reissue shows the header's colours, as the letter of the voucher window does.
     for (QRadioButton *letra : {xA, xB}) {
         connect(EventosCampo::de(letra), &EventosCampo::Enter, this,
-                [this] { PintarFondo(Panel1AB, eRazonSocial->focusColor()); });
+                [this, cabecera] { PintarFondo(Panel1AB, cabecera->RazonSocial()->focusColor()); });
         connect(EventosCampo::de(letra), &EventosCampo::Exit, this,
-                [this] { PintarFondo(Panel1AB, eRazonSocial->normalColor()); });
+                [this, cabecera] { PintarFondo(Panel1AB, cabecera->RazonSocial()->normalColor()); });
     }
 }
 
@@ -108,13 +112,11 @@ void TfFacturacion::LimpiarAnulacion()
     // An operation abandoned while in doubt is the operator's to look for in the list.
     FAnulacionDudosa.reset();
     FReimpresion.reset();
-    FTipoComprobante = 0;
-    eTipoComprobante->setText(TituloDeTipo(TipoDeCodigo(FTipoComprobante)));
-    LimpiarEncabezado();
+    FCodigoTipo = 0;
+    Cabecera()->TipoComprobante()->setText(TituloDeTipo(TipoDeCodigo(FCodigoTipo)));
+    Cabecera()->Limpiar();
     eFecha->vaciar();
     eFechaH->vaciar();
-    for (NumeroEdit *campo : {eNroFactura, eDescuento, eDescG, eRecarG})
-        campo->setValue(0);
     LimpiarComun();
 
     rb1->setChecked(true);
@@ -139,9 +141,9 @@ void TfFacturacion::LimpiarAnulacion()
 void TfFacturacion::FiltrarFacturas()
 {
     FiltroFacturas filtro;
-    filtro.sucursal = eSucursal->valorEntero();
-    filtro.numero = eNroFactura->valorEntero();
-    filtro.idCuenta = FIdCuenta;
+    filtro.sucursal = Cabecera()->Sucursal()->valorEntero();
+    filtro.numero = Cabecera()->NroFactura()->valorEntero();
+    filtro.idCuenta = Cabecera()->IdCuenta();
     filtro.desde = eFecha->fecha();
     filtro.hasta = eFechaH->fecha();
     ArmarConsultaFacturas(filtro).AbrirEn(mFacturacion->qFacturacion);
@@ -149,15 +151,15 @@ void TfFacturacion::FiltrarFacturas()
 
 void TfFacturacion::CambiarTipoComprobante()
 {
-    FTipoComprobante = CodigoDeTipo(SiguienteTipo(TipoDeCodigo(FTipoComprobante)));
-    eTipoComprobante->setText(TituloDeTipo(TipoDeCodigo(FTipoComprobante)));
+    FCodigoTipo = CodigoDeTipo(SiguienteTipo(TipoDeCodigo(FCodigoTipo)));
+    Cabecera()->TipoComprobante()->setText(TituloDeTipo(TipoDeCodigo(FCodigoTipo)));
 }
 
 void TfFacturacion::eRazonSocialExit()
 {
-    if (!eRazonSocial->text().isEmpty())
+    if (!Cabecera()->RazonSocial()->text().isEmpty())
         return;
-    FIdCuenta = 0;
+    Cabecera()->setIdCuenta(0);
     LimpiarAnulacion();
 }
 
@@ -208,25 +210,26 @@ void TfFacturacion::PresentarOperacion()
 void TfFacturacion::xSucursalExit()
 {
     xSucursal->setColor(FColorNormal);
-    FLetra = xA->isChecked() ? LetraA : LetraB;
+    FLetraReemision = xA->isChecked() ? LetraA : LetraB;
     // Only the step on to the number waits for a branch with a counter: back to the
     // letter or the operation, or elsewhere with the mouse, the branch is left to be
     // mended later ("Confirma" says what is missing).
     const bool haciaElNumero = QApplication::focusWidget() == xNroFactura;
     Atrapar([this, haciaElNumero] {
         const qint64 sucursal = xSucursal->valorEntero();
-        auto siguiente = SiguienteNumero(*mFacturacion, FLetra, sucursal);
+        auto siguiente = SiguienteNumero(*mFacturacion, FLetraReemision, sucursal);
         // A branch beyond the counters of its letter would read another letter's counter.
-        if (siguiente && !GuardiaNumero::Rechazo({FLetra, sucursal, *siguiente, std::nullopt}).isEmpty())
+        if (siguiente &&
+            !GuardiaNumero::Rechazo({FLetraReemision, sucursal, *siguiente, std::nullopt}).isEmpty())
             siguiente.reset();
-        FContadorVisto = ContadorVisto::DePropuesta(FLetra, sucursal, siguiente);
+        FContadorVisto = ContadorVisto::DePropuesta(FLetraReemision, sucursal, siguiente);
         xNroFactura->setValue(siguiente ? static_cast<double>(*siguiente) : 0);
         if (siguiente || !haciaElNumero)
             return;
         xSucursal->setFocus();
         Mensaje(QStringLiteral("La sucursal %1 de la letra %2 no tiene contador")
                     .arg(sucursal)
-                    .arg(TextoLetra(FLetra)));
+                    .arg(TextoLetra(FLetraReemision)));
     });
 }
 
@@ -262,12 +265,12 @@ void TfFacturacion::bClose1Click()
 
 TfFacturacion::Desenlace TfFacturacion::GrabarAnulacion()
 {
-    FTipoComprobante = CodigoDeTipo(Factura);
-    FLetra = xA->isChecked() ? LetraA : LetraB;
+    FCodigoTipo = CodigoDeTipo(Factura);
+    FLetraReemision = xA->isChecked() ? LetraA : LetraB;
     PedidoAnulacion pedido;
     pedido.idComprobante = FIdComprobante;
     pedido.operacion = FOperacion;
-    pedido.letra = FLetra;
+    pedido.letra = FLetraReemision;
     pedido.sucursal = xSucursal->valorEntero();
     pedido.numero = xNroFactura->valorEntero();
     pedido.contadorVisto = FContadorVisto;
@@ -353,14 +356,13 @@ void TfFacturacion::PresentarReemision(const Reemision &reemision)
 void TfFacturacion::MostrarReemitida(const Reemision &reemision)
 {
     const DatosImpresion &datos = reemision.reimpresion;
+    CabeceraCliente *cabecera = Cabecera();
     eFecha->setDate(reemision.fecha);
-    eRazonSocial->setText(datos.razonSocial);
-    eDireccion->setText(datos.direccion);
-    eDireccion->setCursorPosition(0);
-    eCUIT->setText(datos.cuit);
-    FCategoriaIVA = datos.categoriaIVA;
-    if (FCategoriaIVA >= 1 && FCategoriaIVA <= 5)
-        rbCategoria[FCategoriaIVA - 1]->setChecked(true);
+    cabecera->RazonSocial()->setText(datos.razonSocial);
+    cabecera->Direccion()->setText(datos.direccion);
+    cabecera->Direccion()->setCursorPosition(0);
+    cabecera->Cuit()->setText(datos.cuit);
+    cabecera->MostrarCategoria(datos.categoriaIVA);
 }
 
 } // namespace Marquel

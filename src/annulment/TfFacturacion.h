@@ -8,6 +8,7 @@
 class DatasetGrid;
 class FechaEdit;
 class FlatButton;
+class NumeroEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -53,8 +54,13 @@ public:
     // Whether a failed step's reason asks to try again as it is.
     static bool VolverAIntentar(const QString &detalle);
 
+    // The CODIGO of the document type the caption shows (0, Factura, when cleared): Ctrl+T
+    // cycles the caption only, the list always holds invoices.
+    int FCodigoTipo = 0;
     // 1 = "Anulacion", 2 = "Anulacion y Reeimprecion".
     int FOperacion = 1;
+    // The letter of the reissue, as its buttons stood when the branch or "Confirma" was left.
+    int FLetraReemision = Comprobante::LetraA;
     // IDCUENTASMOVIMIENTOS of the picked invoice; 0 = none.
     qint64 FIdComprobante = 0;
     // The counter read when the reissue number was last proposed (leaving xSucursal,
@@ -67,6 +73,8 @@ public:
     std::optional<AnulacionDudosa> FAnulacionDudosa;
 
     QWidget *Panel1 = nullptr;
+    // "Desde:" and "Hasta:".
+    FechaEdit *eFecha = nullptr;
     FechaEdit *eFechaH = nullptr;
     FlatButton *FlatButton3 = nullptr;
     QGroupBox *fltgrpbx2 = nullptr;
@@ -100,7 +108,6 @@ private:
     void CrearOperaciones();
     void CrearListas(QWidget *banda);
     void CrearPie();
-    void CrearCamposDelCliente();
     void OrdenDeCampos();
 
     void ConectarEventos();

@@ -5,8 +5,6 @@
 #include "FechaEdit.h"
 #include "FlatButton.h"
 #include "FlatEdit.h"
-#include "FlatPanel.h"
-#include "Largos.h"
 #include "NumeroEdit.h"
 #include "TfFacturacion.h"
 #include "TitleBand.h"
@@ -66,40 +64,12 @@ void TfFacturacion::CrearControles()
     CrearOperaciones();
     CrearListas(listas);
     CrearPie();
-    CrearCamposDelCliente();
     OrdenDeCampos();
 }
 
 void TfFacturacion::CrearEncabezado()
 {
-    const Qt::Alignment derecha = Qt::AlignRight;
-    Etiqueta(Panel1, QStringLiteral("Cliente:"), 0, 14, 56, derecha);
-    eRazonSocial = Texto(Panel1, "eRazonSocial", 58, 12, 275);
-    // The customer's name as its column holds it.
-    eRazonSocial->setMaxLength(Largo::RazonSocial);
-    Etiqueta(Panel1, QStringLiteral("Direccion:"), 0, 48, 56, derecha);
-    eDireccion = Texto(Panel1, "eDireccion", 58, 46, 275);
-    Etiqueta(Panel1, QStringLiteral("CUIT:"), 0, 80, 56, derecha);
-    eCUIT = Texto(Panel1, "eCUIT", 58, 78, 101);
-    Etiqueta(Panel1, QStringLiteral("Telefono:"), 170, 80, 54);
-    eTelefono = Texto(Panel1, "eTelefono", 226, 78, 107);
-    // They only show the chosen customer.
-    for (FlatEdit *campo : {eDireccion, eCUIT, eTelefono}) {
-        campo->setReadOnly(true);
-        campo->setEnabled(false);
-    }
-
-    eIVA = Ubicar(new QGroupBox(QStringLiteral("IVA"), Panel1), 340, 0, 370, 33);
-    eIVA->setObjectName(QStringLiteral("eIVA"));
-    eIVA->setAutoFillBackground(true);
-    Botones(eIVA, {"Inscripto", "No Inscrip.", "C.Final", "Exento", "Monotributo"}, rbCategoria,
-            Qt::Horizontal);
-    eIVA->setEnabled(false);
-
-    CrearTipoYLetra(Panel1);
-
-    eSucursal = Numero(Panel1, "eSucursal", NumeroEdit::Formato::Entero, 550, 46, 36);
-    eNroFactura = Numero(Panel1, "eNroFactura", NumeroEdit::Formato::Entero, 598, 46, 88);
+    CrearCabecera(CabeceraCliente::Uso::Consulta, Panel1);
 
     Etiqueta(Panel1, QStringLiteral("Desde:"), 714, 8, 44, Qt::AlignRight);
     eFecha = fecha(Panel1, "eFecha", 760, 6);
@@ -194,27 +164,25 @@ void TfFacturacion::CrearPie()
     Panel3 = CrearLineaDeEstado(Panel2, 123, 965);
 }
 
-// The customer pick of the window base fills these as it does in the invoicing
-// window; here nobody sees or types them.
-void TfFacturacion::CrearCamposDelCliente()
-{
-    auto *cliente = new QWidget(this);
-    cliente->setObjectName(QStringLiteral("CamposDelCliente"));
-    cliente->hide();
-    eDescuento = Numero(cliente, "eDescuento", NumeroEdit::Formato::Decimal, 0, 0, 40);
-    eVendedor = Texto(cliente, "eVendedor", 0, 0, 100);
-    eDescG = Numero(cliente, "eDescG", NumeroEdit::Formato::Decimal, 0, 0, 40);
-    eRecarG = Numero(cliente, "eRecarG", NumeroEdit::Formato::Decimal, 0, 0, 40);
-    for (QWidget *campo : cliente->findChildren<QWidget *>())
-        campo->setFocusPolicy(Qt::NoFocus);
-}
-
 // Tab and Enter follow this order; the window skips what cannot take part at the moment.
 void TfFacturacion::OrdenDeCampos()
 {
-    const QList<QWidget *> orden{eRazonSocial, eSucursal,   eNroFactura, eFecha,  eFechaH,
-                                 FlatButton3,  rb1,         rb2,         xA,      xB,
-                                 xSucursal,    xNroFactura, DBGrid1,     bClose1, DBGrid2};
+    const CabeceraCliente *cabecera = Cabecera();
+    const QList<QWidget *> orden{cabecera->RazonSocial(),
+                                 cabecera->Sucursal(),
+                                 cabecera->NroFactura(),
+                                 eFecha,
+                                 eFechaH,
+                                 FlatButton3,
+                                 rb1,
+                                 rb2,
+                                 xA,
+                                 xB,
+                                 xSucursal,
+                                 xNroFactura,
+                                 DBGrid1,
+                                 bClose1,
+                                 DBGrid2};
     for (qsizetype i = 1; i < orden.size(); ++i)
         setTabOrder(orden[i - 1], orden[i]);
 }

@@ -1,6 +1,7 @@
 #include "TfFacturacion.h"
 
 #include "AutorizacionElectronica.h"
+#include "DatosCliente.h"
 #include "DatosVendedor.h"
 #include "EventosCampo.h"
 #include "FechaEdit.h"
@@ -58,9 +59,10 @@ void TfFacturacion::FormCreate()
 void TfFacturacion::ConectarEventos()
 {
     auto comun = [this](QChar *key) { TeclaComun(*key); };
-    for (QWidget *campo :
-         std::initializer_list<QWidget *>{eRazonSocial, eDireccion, eCUIT, eTelefono, eSucursal, eNroFactura,
-                                          eFecha, Linea1, Linea2, eTarjeta, eCupon, eRecibo})
+    const CabeceraCliente *cabecera = Cabecera();
+    for (QWidget *campo : std::initializer_list<QWidget *>{
+             cabecera->RazonSocial(), cabecera->Direccion(), cabecera->Cuit(), cabecera->Telefono(),
+             cabecera->Sucursal(), cabecera->NroFactura(), eFecha, Linea1, Linea2, eTarjeta, eCupon, eRecibo})
         connect(EventosCampo::de(campo), &EventosCampo::KeyPress, this, comun);
     // A percentage out of its range is refused where it was typed, before the totals take it.
     for (NumeroEdit *campo : {eDescuento, eDescG, eRecarG})
@@ -71,8 +73,8 @@ void TfFacturacion::ConectarEventos()
             }
             TeclaComun(*key);
         });
-    for (QRadioButton *boton : rbCategoria)
-        ConectarBoton(boton);
+    for (int categoria = 1; categoria <= 5; ++categoria)
+        ConectarBoton(cabecera->BotonCategoria(categoria));
     for (QRadioButton *boton : rbPago)
         ConectarBoton(boton);
     ConectarEncabezado();
@@ -82,50 +84,55 @@ void TfFacturacion::ConectarEventos()
 
 void TfFacturacion::ConectarEncabezado()
 {
-    connect(eTipoComprobante, &FlatPanel::clicked, this, &TfFacturacion::CambiarTipoComprobante);
+    CabeceraCliente *cabecera = Cabecera();
+    connect(cabecera->TipoComprobante(), &FlatPanel::clicked, this, &TfFacturacion::CambiarTipoComprobante);
     ConectarRazonSocial();
     // F9 in Cliente, beside F10's printers: the electronic vouchers left pending or unprinted.
-    connect(EventosCampo::de(eRazonSocial), &EventosCampo::KeyDown, this, [this](int *key, auto) {
+    connect(EventosCampo::de(cabecera->RazonSocial()), &EventosCampo::KeyDown, this, [this](int *key, auto) {
         if (*key == Qt::Key_F9 && FElectronica) {
             *key = 0;
             ReintentarPendientes();
         }
     });
-    connect(EventosCampo::de(eRazonSocial), &EventosCampo::Exit, this, &TfFacturacion::eRazonSocialExit);
-    connect(EventosCampo::de(eDireccion), &EventosCampo::Enter, this, &TfFacturacion::eDireccionEnter);
-    for (QRadioButton *boton : rbCategoria) {
-        auto *eventos = EventosCampo::de(boton);
+    connect(EventosCampo::de(cabecera->RazonSocial()), &EventosCampo::Exit, this,
+            &TfFacturacion::eRazonSocialExit);
+    connect(EventosCampo::de(cabecera->Direccion()), &EventosCampo::Enter, this,
+            &TfFacturacion::eDireccionEnter);
+    for (int categoria = 1; categoria <= 5; ++categoria) {
+        auto *eventos = EventosCampo::de(cabecera->BotonCategoria(categoria));
         connect(eventos, &EventosCampo::Enter, this,
-                [this] { PintarFondo(eIVA, eRazonSocial->focusColor()); });
-        connect(eventos, &EventosCampo::Exit, this, [this] {
-            PintarFondo(eIVA, eRazonSocial->normalColor());
+                [cabecera] { PintarFondo(cabecera->GrupoIVA(), cabecera->RazonSocial()->focusColor()); });
+        connect(eventos, &EventosCampo::Exit, this, [this, cabecera] {
+            PintarFondo(cabecera->GrupoIVA(), cabecera->RazonSocial()->normalColor());
             const QWidget *ahora = QApplication::focusWidget();
-            if (!ahora || ahora->parentWidget() != eIVA)
+            if (!ahora || ahora->parentWidget() != cabecera->GrupoIVA())
                 eIVAExit();
         });
     }
     // A No Inscripto customer checks a button that cannot take the focus, so the group is
     // passed over and never left: the letter is decided on the way past it instead.
-    connect(EventosCampo::de(eTelefono), &EventosCampo::Exit, this, [this] {
-        const QRadioButton *marcado = rbCategoria[NumeroMarcado(rbCategoria, 5) - 1];
-        if (QApplication::focusWidget() == eSucursal && !marcado->isEnabled())
+    connect(EventosCampo::de(cabecera->Telefono()), &EventosCampo::Exit, this, [this, cabecera] {
+        const QRadioButton *marcado = cabecera->BotonCategoria(cabecera->CategoriaMarcada());
+        if (QApplication::focusWidget() == cabecera->Sucursal() && !marcado->isEnabled())
             eIVAExit();
     });
-    connect(EventosCampo::de(eSucursal), &EventosCampo::Enter, this,
-            [this] { eSucursal->setColor(FColorFoco); });
-    connect(EventosCampo::de(eSucursal), &EventosCampo::Exit, this, &TfFacturacion::eSucursalExit);
-    connect(EventosCampo::de(eNroFactura), &EventosCampo::Enter, this,
-            [this] { eNroFactura->setColor(FColorFoco); });
-    connect(EventosCampo::de(eNroFactura), &EventosCampo::Exit, this,
-            [this] { eNroFactura->setColor(FColorNormal); });
+    NumeroEdit *sucursal = cabecera->Sucursal();
+    connect(EventosCampo::de(sucursal), &EventosCampo::Enter, this,
+            [this, sucursal] { sucursal->setColor(FColorFoco); });
+    connect(EventosCampo::de(sucursal), &EventosCampo::Exit, this, &TfFacturacion::eSucursalExit);
+    NumeroEdit *numero = cabecera->NroFactura();
+    connect(EventosCampo::de(numero), &EventosCampo::Enter, this,
+            [this, numero] { numero->setColor(FColorFoco); });
+    connect(EventosCampo::de(numero), &EventosCampo::Exit, this,
+            [this, numero] { numero->setColor(FColorNormal); });
     connect(EventosCampo::de(eFecha), &EventosCampo::Enter, this, [this] { eFecha->setColor(FColorFoco); });
     connect(EventosCampo::de(eFecha), &EventosCampo::Exit, this, [this] { eFecha->setColor(FColorNormal); });
     // The customer discount, like the receipt amount, shows the header's colours.
     for (NumeroEdit *campo : {eDescuento, eRecibo}) {
         connect(EventosCampo::de(campo), &EventosCampo::Enter, this,
-                [this, campo] { campo->setColor(eRazonSocial->focusColor()); });
+                [cabecera, campo] { campo->setColor(cabecera->RazonSocial()->focusColor()); });
         connect(EventosCampo::de(campo), &EventosCampo::Exit, this,
-                [this, campo] { campo->setColor(eRazonSocial->normalColor()); });
+                [cabecera, campo] { campo->setColor(cabecera->RazonSocial()->normalColor()); });
     }
     auto *vendedor = EventosCampo::de(eVendedor);
     connect(vendedor, &EventosCampo::KeyDown, this, [this](int *key, auto) { eVendedorKeyDown(*key); });
@@ -174,17 +181,53 @@ void TfFacturacion::LimpiarComprobante()
     // A voucher abandoned while its save was in doubt is the operator's to look for.
     FGrabacionDudosa.reset();
     FImpresionDudosa.reset();
-    LimpiarEncabezado();
+    Cabecera()->Limpiar();
+    FFormaPago = 1;
     eFecha->setDate(QDate::currentDate());
-    for (NumeroEdit *campo : {eNroFactura, eDescuento, eDescG, eRecarG, eRecibo})
+    for (NumeroEdit *campo : {eDescuento, eDescG, eRecarG, eRecibo})
         campo->setValue(0);
     Linea1->clear();
     Linea2->clear();
 
     LimpiarComun();
+    FIdVendedor = 0;
+    FNroVendedor.clear();
+    eVendedor->clear();
     LimpiarCuerpo();
     PresentarTipo();
-    eRazonSocial->setFocus();
+    Cabecera()->RazonSocial()->setFocus();
+}
+
+void TfFacturacion::LimpiarCuerpo()
+{
+    rbPago[0]->setChecked(true);
+    Linea1->setColors(FColorNormal, FColorFoco);
+    Linea2->setColors(FColorNormal, FColorFoco);
+    eTarjeta->setFocusColor(FColorFoco);
+    eCupon->setFocusColor(FColorFoco);
+    for (FlatPanel *panel : {PSubTotal, PDescTot, PRecargo, PSubTotal1, PIVAI, PIVANOI, PTotal})
+        panel->setText(Importes::TextoPanel(0));
+    LineasFac->Vaciar();
+}
+
+void TfFacturacion::PintarEncabezado(const QColor &normal, const QColor &foco)
+{
+    VentanaComprobante::PintarEncabezado(normal, foco);
+    eVendedor->setColors(normal, foco);
+    eDescuento->setColor(normal);
+}
+
+void TfFacturacion::LlenarCliente(const DatosCliente &cliente)
+{
+    VentanaComprobante::LlenarCliente(cliente);
+    eDescuento->setValue(cliente.descuento);
+    if (eDescG->value() == 0)
+        eDescG->setValue(eDescuento->value());
+    FIdVendedor = cliente.vendedor ? cliente.vendedor->id : 0;
+    FNroVendedor = cliente.vendedor ? cliente.vendedor->numero : QString();
+    eVendedor->setText(cliente.vendedor ? cliente.vendedor->Texto() : QString());
+    // The salesperson's number leads the text: it stays in view.
+    eVendedor->setCursorPosition(0);
 }
 
 void TfFacturacion::CambiarTipoComprobante()
@@ -203,7 +246,7 @@ void TfFacturacion::CambiarTipoComprobante()
 void TfFacturacion::PresentarTipo()
 {
     const bool recibo = FTipoComprobante == Recibo;
-    eTipoComprobante->setText(TituloDeTipo(FTipoComprobante));
+    Cabecera()->TipoComprobante()->setText(TituloDeTipo(FTipoComprobante));
     LineasFac->setEnabled(!recibo);
     eRecibo->setVisible(recibo);
     PSubTotal->setVisible(!recibo);
@@ -211,39 +254,43 @@ void TfFacturacion::PresentarTipo()
 
 void TfFacturacion::eIVAExit()
 {
-    FCategoriaIVA = NumeroMarcado(rbCategoria, 5);
-    FLetra = FElectronica ? LetraElectronica::DeCategoria(FCategoriaIVA) : LetraDeCategoria(FCategoriaIVA);
-    (FLetra == LetraA ? eTipoA : eTipoB)->setChecked(true);
+    CabeceraCliente *cabecera = Cabecera();
+    cabecera->TomarCategoriaMarcada();
+    const int categoria = cabecera->CategoriaIVA();
+    cabecera->FijarLetra(FElectronica ? LetraElectronica::DeCategoria(categoria)
+                                      : LetraDeCategoria(categoria));
 }
 
 void TfFacturacion::eSucursalExit()
 {
-    eSucursal->setColor(FColorNormal);
+    NumeroEdit *sucursal = Cabecera()->Sucursal();
+    sucursal->setColor(FColorNormal);
     if (CodigoElectronico()) {
         ProponerNumeroElectronico();
         return;
     }
-    Atrapar([this] {
-        const auto siguiente = SiguienteNumero(*mFacturacion, FLetra, eSucursal->valorEntero());
-        FContadorVisto = ContadorVisto::DePropuesta(FLetra, eSucursal->valorEntero(), siguiente);
-        eNroFactura->setValue(siguiente ? static_cast<double>(*siguiente) : 0);
+    Atrapar([this, sucursal] {
+        const int letra = Cabecera()->Letra();
+        const auto siguiente = SiguienteNumero(*mFacturacion, letra, sucursal->valorEntero());
+        FContadorVisto = ContadorVisto::DePropuesta(letra, sucursal->valorEntero(), siguiente);
+        Cabecera()->NroFactura()->setValue(siguiente ? static_cast<double>(*siguiente) : 0);
         if (!siguiente)
-            eSucursal->setFocus();
+            sucursal->setFocus();
     });
 }
 
 void TfFacturacion::ColoresClienteNuevo()
 {
-    FIdCuenta = 0;
+    Cabecera()->setIdCuenta(0);
     PintarEncabezado(Teal, Plata);
 }
 
 QString TfFacturacion::FaltanDatos() const
 {
     QString faltan;
-    if (eRazonSocial->text().isEmpty())
+    if (Cabecera()->RazonSocial()->text().isEmpty())
         faltan = QStringLiteral("RazonSocial");
-    if (eNroFactura->value() == 0)
+    if (Cabecera()->NroFactura()->value() == 0)
         faltan += QStringLiteral("Nro.Factura");
     double subTotal = 0;
     if (!IntentarLeerNumero(PSubTotal->text(), subTotal) || subTotal == 0)
@@ -295,10 +342,10 @@ bool TfFacturacion::DentroDeLimites()
 
 void TfFacturacion::eRazonSocialExit()
 {
-    if (FIdCuenta != 0)
+    if (Cabecera()->IdCuenta() != 0)
         return;
-    if (eRazonSocial->text().isEmpty()) {
-        eRazonSocial->setFocus();
+    if (Cabecera()->RazonSocial()->text().isEmpty()) {
+        Cabecera()->RazonSocial()->setFocus();
         return;
     }
     ColoresClienteNuevo();
@@ -306,14 +353,15 @@ void TfFacturacion::eRazonSocialExit()
 
 void TfFacturacion::eDireccionEnter()
 {
-    if (FIdCuenta != 0)
+    if (Cabecera()->IdCuenta() != 0)
         return;
     Modal(fDireccion);
     const DireccionCliente direccion = fDireccion->Direccion();
-    eDireccion->setText(QStringList{direccion.calle, direccion.nro, direccion.pisoDpto, direccion.cp,
-                                    direccion.localidad, direccion.provincia, direccion.pais}
-                            .join(QLatin1Char(' ')));
-    eDireccion->setCursorPosition(0);
+    FlatEdit *campo = Cabecera()->Direccion();
+    campo->setText(QStringList{direccion.calle, direccion.nro, direccion.pisoDpto, direccion.cp,
+                               direccion.localidad, direccion.provincia, direccion.pais}
+                       .join(QLatin1Char(' ')));
+    campo->setCursorPosition(0);
 }
 
 // Lines.
@@ -492,7 +540,7 @@ Importes::Entrada TfFacturacion::EntradaTotales() const
     entrada.descuentoG = eDescG->value();
     entrada.recargoG = eRecarG->value();
     entrada.tipoComprobante = FTipoComprobante;
-    entrada.categoriaIVA = FCategoriaIVA;
+    entrada.categoriaIVA = Cabecera()->CategoriaIVA();
     entrada.tasaIVA1 = FTasaIVA1;
     entrada.tasaIVA2 = FTasaIVA2;
     return entrada;

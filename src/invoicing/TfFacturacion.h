@@ -14,10 +14,15 @@ class AutorizacionElectronica;
 class Dataset;
 struct ComprobanteElectronico;
 struct ResultadoElectronico;
+class FechaEdit;
+class FlatEdit;
+class FlatPanel;
+class GrillaTexto;
 class NumeroEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 
 namespace Vantero {
 
@@ -61,7 +66,34 @@ public:
     std::optional<GrabacionDudosa> FGrabacionDudosa;
     std::optional<DatosImpresion> FImpresionDudosa;
 
+    int FTipoComprobante = Comprobante::Factura;
+    int FFormaPago = 1;
+    qint64 FIdVendedor = 0;
+    QString FNroVendedor;
+
     QWidget *Panel1 = nullptr;
+    // Beside the customer header.
+    FechaEdit *eFecha = nullptr;
+    NumeroEdit *eDescuento = nullptr;
+    FlatEdit *eVendedor = nullptr;
+
+    // Lines, observations, payment and totals: the voucher body.
+    GrillaTexto *LineasFac = nullptr;
+    FlatEdit *Linea1 = nullptr;
+    FlatEdit *Linea2 = nullptr;
+    // The payment buttons, by form of payment 1 to 3.
+    QRadioButton *rbPago[3] = {};
+    FlatEdit *eTarjeta = nullptr;
+    FlatEdit *eCupon = nullptr;
+    NumeroEdit *eDescG = nullptr;
+    NumeroEdit *eRecarG = nullptr;
+    FlatPanel *PSubTotal = nullptr;
+    FlatPanel *PDescTot = nullptr;
+    FlatPanel *PRecargo = nullptr;
+    FlatPanel *PSubTotal1 = nullptr;
+    FlatPanel *PIVAI = nullptr;
+    FlatPanel *PIVANOI = nullptr;
+    FlatPanel *PTotal = nullptr;
     QWidget *Panel2 = nullptr;
     QGroupBox *ePago = nullptr;
     NumeroEdit *eRecibo = nullptr;
@@ -69,8 +101,13 @@ public:
     QPushButton *FlatButton2 = nullptr;
     QLabel *Panel3 = nullptr;
 
+    // The header and, beside it, the customer discount and the salesperson.
+    void PintarEncabezado(const QColor &normal, const QColor &foco) override;
+
 protected:
     void LimpiarVentana() override;
+    // The header, and the customer's discount and salesperson beside it.
+    void LlenarCliente(const DatosCliente &cliente) override;
 
 private:
     // Layout (TfFacturacionDiseno.cpp).
@@ -84,6 +121,8 @@ private:
     void ConectarPie();
 
     void FormCreate();
+    // Cash, zero totals and empty lines in the voucher body, with the colours LimpiarComun chose.
+    void LimpiarCuerpo();
 
     // The electronic regime (TfFacturacionElectronica.cpp).
     // The ARCA voucher type of the voucher on screen; empty when it goes pre-printed.

@@ -48,29 +48,10 @@ void TfFacturacion::CrearControles()
 
 void TfFacturacion::CrearEncabezado()
 {
-    Etiqueta(Panel1, QStringLiteral("Cliente:"), 4, 14, 52);
-    eRazonSocial = Texto(Panel1, "eRazonSocial", 58, 12, 275);
-    Etiqueta(Panel1, QStringLiteral("Direccion:"), 2, 48, 56);
-    eDireccion = Texto(Panel1, "eDireccion", 58, 46, 275);
-    Etiqueta(Panel1, QStringLiteral("CUIT:"), 4, 80, 52);
-    eCUIT = Texto(Panel1, "eCUIT", 58, 78, 101);
-    Etiqueta(Panel1, QStringLiteral("Telefono:"), 170, 80, 54);
-    eTelefono = Texto(Panel1, "eTelefono", 226, 78, 107);
-
-    eIVA = Ubicar(new QGroupBox(QStringLiteral("IVA"), Panel1), 340, 0, 370, 42);
-    eIVA->setObjectName(QStringLiteral("eIVA"));
-    eIVA->setAutoFillBackground(true);
-    Botones(eIVA, {"Inscripto", "No Inscrip.", "C.Final", "Exento", "Monotributo"}, rbCategoria,
-            Qt::Horizontal);
-    // No Inscripto only comes with a chosen customer.
-    rbCategoria[1]->setEnabled(false);
-
-    CrearTipoYLetra(Panel1);
+    CrearCabecera(CabeceraCliente::Uso::Comprobante, Panel1);
     // A click on the caption cycles the type here.
-    eTipoComprobante->setCursor(Qt::PointingHandCursor);
+    Cabecera()->TipoComprobante()->setCursor(Qt::PointingHandCursor);
 
-    eSucursal = Numero(Panel1, "eSucursal", NumeroEdit::Formato::Entero, 550, 46, 40);
-    eNroFactura = Numero(Panel1, "eNroFactura", NumeroEdit::Formato::Entero, 596, 46, 90);
     eFecha = Ubicar(new FechaEdit(Panel1), 350, 78, 100, 21);
     eFecha->setObjectName(QStringLiteral("eFecha"));
     eFecha->setColor(FondoPaneles());
@@ -78,11 +59,6 @@ void TfFacturacion::CrearEncabezado()
     eDescuento = Numero(Panel1, "eDescuento", NumeroEdit::Formato::Decimal, 500, 78, 40);
     Etiqueta(Panel1, QStringLiteral("Vend.:"), 543, 80, 37);
     eVendedor = Texto(Panel1, "eVendedor", 580, 78, 106);
-
-    // What is typed fits the column it is stored in.
-    eRazonSocial->setMaxLength(Largo::RazonSocial);
-    eCUIT->setMaxLength(Largo::Cuit);
-    eTelefono->setMaxLength(Largo::Telefono);
 }
 
 void TfFacturacion::CrearPie()
@@ -149,10 +125,13 @@ void TfFacturacion::CrearPie()
 // Enter and Tab follow this order; the window skips what cannot take part at the moment.
 void TfFacturacion::OrdenDeCampos()
 {
-    QList<QWidget *> orden{eRazonSocial, eDireccion, eCUIT, eTelefono};
-    for (QRadioButton *boton : rbCategoria)
-        orden << boton;
-    orden << eSucursal << eNroFactura << eFecha << eDescuento << eVendedor << LineasFac << Linea1 << Linea2;
+    const CabeceraCliente *cabecera = Cabecera();
+    QList<QWidget *> orden{cabecera->RazonSocial(), cabecera->Direccion(), cabecera->Cuit(),
+                           cabecera->Telefono()};
+    for (int categoria = 1; categoria <= 5; ++categoria)
+        orden << cabecera->BotonCategoria(categoria);
+    orden << cabecera->Sucursal() << cabecera->NroFactura() << eFecha << eDescuento << eVendedor << LineasFac
+          << Linea1 << Linea2;
     for (QRadioButton *boton : rbPago)
         orden << boton;
     orden << eTarjeta << eCupon << eRecibo << eDescG << eRecarG << FlatButton1 << FlatButton2;

@@ -66,16 +66,16 @@ std::optional<int> TfFacturacion::CodigoElectronico() const
 {
     if (!FElectronica)
         return std::nullopt;
-    return TipoComprobanteFiscal::Codigo(FTipoComprobante, FLetra);
+    return TipoComprobanteFiscal::Codigo(FTipoComprobante, Cabecera()->Letra());
 }
 
 void TfFacturacion::ProponerNumeroElectronico()
 {
     Atrapar([this] {
-        const int ptoVta = ConfirmaElectronica::PuntoDeVenta(FElectronica->Ajustes(),
-                                                             static_cast<int>(eSucursal->valorEntero()));
+        const int ptoVta = ConfirmaElectronica::PuntoDeVenta(
+            FElectronica->Ajustes(), static_cast<int>(Cabecera()->Sucursal()->valorEntero()));
         FContadorVisto.reset();
-        eNroFactura->setValue(
+        Cabecera()->NroFactura()->setValue(
             static_cast<double>(FElectronica->NumeroPropuesto(ptoVta, *CodigoElectronico())));
     });
 }
@@ -124,7 +124,7 @@ bool TfFacturacion::GrabarElectronico()
         FlatButton1->setFocus();
         return false;
     }
-    FIdCuenta = grabado.idCuenta;
+    Cabecera()->setIdCuenta(grabado.idCuenta);
     // A voucher stored before it was changed on screen prints as it was stored.
     const DatosImpresion impresion =
         grabado.yaGrabado && impresionDudosa ? *impresionDudosa : DatosParaImprimir();

@@ -24,18 +24,18 @@ using namespace GrillaLineas;
 DatosComprobante TfFacturacion::DatosParaGrabar() const
 {
     DatosComprobante datos;
-    datos.idCuenta = FIdCuenta;
-    datos.razonSocial = eRazonSocial->text();
-    datos.cuit = eCUIT->text();
-    datos.telefono = eTelefono->text();
-    datos.categoriaIVA = FCategoriaIVA;
+    datos.idCuenta = Cabecera()->IdCuenta();
+    datos.razonSocial = Cabecera()->RazonSocial()->text();
+    datos.cuit = Cabecera()->Cuit()->text();
+    datos.telefono = Cabecera()->Telefono()->text();
+    datos.categoriaIVA = Cabecera()->CategoriaIVA();
     datos.descuentoCliente = eDescuento->value();
     datos.direccion = fDireccion->Direccion();
     datos.idVendedor = FIdVendedor;
     datos.tipoComprobante = FTipoComprobante;
-    datos.letra = FLetra;
-    datos.sucursal = eSucursal->valorEntero();
-    datos.numero = eNroFactura->valorEntero();
+    datos.letra = Cabecera()->Letra();
+    datos.sucursal = Cabecera()->Sucursal()->valorEntero();
+    datos.numero = Cabecera()->NroFactura()->valorEntero();
     datos.contadorVisto = FContadorVisto;
     datos.fecha = eFecha->date();
     datos.subTotal = PSubTotal->text();
@@ -79,7 +79,7 @@ bool TfFacturacion::GrabarComprobante()
     try {
         resultado = GrabadorComprobante(*mFacturacion).grabar(DatosParaGrabar(), FGrabacionDudosa);
     } catch (const ErrorGrabacion &error) {
-        // Rolled back: the voucher stays on screen, FIdCuenta as before, with the
+        // Rolled back: the voucher stays on screen, the customer's account as before, with the
         // focus where it can be mended.
         Mensaje(error.mensaje() + QStringLiteral("\n") + error.detalle());
         EnfocarFalla(error.fila());
@@ -101,11 +101,11 @@ bool TfFacturacion::GrabarComprobante()
         // Refused (another station issued meanwhile): the next free number, from the counter just read.
         Mensaje(resultado.mensaje);
         FContadorVisto = resultado.contador;
-        eNroFactura->setValue(static_cast<double>(resultado.numeroSiguiente));
+        Cabecera()->NroFactura()->setValue(static_cast<double>(resultado.numeroSiguiente));
         FlatButton1->setFocus();
         return false;
     }
-    FIdCuenta = resultado.idCuenta;
+    Cabecera()->setIdCuenta(resultado.idCuenta);
     if (resultado.yaGrabado)
         Mensaje(QStringLiteral("La conexion se perdio mientras se confirmaba, pero el comprobante se grabo "
                                "como %1.")
@@ -122,14 +122,14 @@ bool TfFacturacion::GrabarComprobante()
 DatosImpresion TfFacturacion::DatosParaImprimir() const
 {
     DatosImpresion datos;
-    datos.letra = FLetra;
+    datos.letra = Cabecera()->Letra();
     datos.tipoComprobante = FTipoComprobante;
     datos.fecha = eFecha->text();
-    datos.razonSocial = eRazonSocial->text();
+    datos.razonSocial = Cabecera()->RazonSocial()->text();
     datos.numeroVendedor = FNroVendedor;
-    datos.direccion = eDireccion->text();
-    datos.categoriaIVA = FCategoriaIVA;
-    datos.cuit = eCUIT->text();
+    datos.direccion = Cabecera()->Direccion()->text();
+    datos.categoriaIVA = Cabecera()->CategoriaIVA();
+    datos.cuit = Cabecera()->Cuit()->text();
     datos.formaPago = FFormaPago;
     datos.tarjeta = eTarjeta->text();
     datos.cupon = eCupon->text();

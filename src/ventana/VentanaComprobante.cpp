@@ -5,15 +5,9 @@
 #include "Aplicacion.h"
 #include "DatosCliente.h"
 #include "EventosCampo.h"
-#include "FechaEdit.h"
 #include "FlatEdit.h"
-#include "FlatPanel.h"
-#include "GrillaLineas.h"
-#include "GrillaTexto.h"
-#include "Importes.h"
 #include "ImpresionPendiente.h"
 #include "ImprimirComprobante.h"
-#include "NumeroEdit.h"
 #include "PrinterError.h"
 #include "TBuscarCliente.h"
 #include "TfDireccion.h"
@@ -23,9 +17,7 @@
 #include "TmFacturacion.h"
 
 #include <QApplication>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -78,18 +70,12 @@ VentanaComprobante::VentanaComprobante(QWidget *parent)
 
 void VentanaComprobante::PintarFondo(QWidget *control, const QColor &color)
 {
-    control->setAutoFillBackground(true);
-    QPalette paleta = control->palette();
-    paleta.setColor(QPalette::Window, color);
-    control->setPalette(paleta);
+    Disposicion::PintarFondo(control, color);
 }
 
 int VentanaComprobante::NumeroMarcado(const QRadioButton *const *botones, int cantidad)
 {
-    for (int i = 0; i < cantidad; ++i)
-        if (botones[i]->isChecked())
-            return i + 1;
-    return 1;
+    return Disposicion::NumeroMarcado(botones, cantidad);
 }
 
 void VentanaComprobante::ConectarBoton(QRadioButton *boton)
@@ -107,7 +93,7 @@ void VentanaComprobante::ConectarBoton(QRadioButton *boton)
 
 void VentanaComprobante::ConectarRazonSocial()
 {
-    connect(EventosCampo::de(eRazonSocial), &EventosCampo::KeyDown, this,
+    connect(EventosCampo::de(FCabecera->RazonSocial()), &EventosCampo::KeyDown, this,
             [this](int *key, auto) { eRazonSocialKeyDown(*key); });
 }
 
@@ -158,44 +144,12 @@ void VentanaComprobante::FormShow()
         FTasaIVA2 = mFacturacion->ValorCodigo(2).value_or(0);
     });
     LimpiarVentana();
-    eRazonSocial->setFocus();
+    FCabecera->RazonSocial()->setFocus();
 }
 
-void VentanaComprobante::LimpiarEncabezado()
+void VentanaComprobante::CrearCabecera(CabeceraCliente::Uso uso, QWidget *banda)
 {
-    FIdCuenta = 0;
-    FCategoriaIVA = 1;
-    eSucursal->setValue(1);
-    FFormaPago = 1;
-    for (FlatEdit *campo : {eRazonSocial, eDireccion, eCUIT, eTelefono})
-        campo->clear();
-    eTipoA->setChecked(true);
-    rbCategoria[0]->setChecked(true);
-}
-
-void VentanaComprobante::CrearTipoYLetra(QWidget *encabezado)
-{
-    using Disposicion::Ubicar;
-    eTipoComprobante = Ubicar(new FlatPanel(QStringLiteral("Factura"), encabezado), 350, 46, 124, 21);
-    eTipoComprobante->setObjectName(QStringLiteral("eTipoComprobante"));
-    QFont negrita = eTipoComprobante->font();
-    negrita.setBold(true);
-    eTipoComprobante->setFont(negrita);
-    eTipoComprobante->setAlignment(Qt::AlignCenter);
-    QPalette navy = eTipoComprobante->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    eTipoComprobante->setPalette(navy);
-
-    // The letter is only shown: its buttons take neither the focus nor a click. They
-    // stay enabled, since a disabled button is drawn in grey, its mark hard to tell.
-    eTipo = Ubicar(new FlatPanel(QString(), encabezado), 478, 46, 70, 21);
-    eTipo->setObjectName(QStringLiteral("eTipo"));
-    eTipoA = Ubicar(new QRadioButton(QStringLiteral("A"), eTipo), 1, 2, 34, 17);
-    eTipoB = Ubicar(new QRadioButton(QStringLiteral("B"), eTipo), 35, 2, 34, 17);
-    for (QRadioButton *letra : {eTipoA, eTipoB}) {
-        letra->setFocusPolicy(Qt::NoFocus);
-        letra->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    FCabecera = new CabeceraCliente(uso, banda);
 }
 
 QVBoxLayout *VentanaComprobante::CrearBandas()
@@ -226,27 +180,11 @@ QLabel *VentanaComprobante::CrearLineaDeEstado(QWidget *padre, int y, int ancho)
 void VentanaComprobante::LimpiarComun()
 {
     ColoresNormales();
-    FColorNormal = eRazonSocial->normalColor();
-    FColorFoco = eRazonSocial->focusColor();
+    FColorNormal = FCabecera->RazonSocial()->normalColor();
+    FColorFoco = FCabecera->RazonSocial()->focusColor();
 
     // The address dialog keeps its fields between customers: each new voucher starts them anew.
     fDireccion->Preestablecer();
-
-    FIdVendedor = 0;
-    FNroVendedor.clear();
-    eVendedor->clear();
-}
-
-void VentanaComprobante::LimpiarCuerpo()
-{
-    rbPago[0]->setChecked(true);
-    Linea1->setColors(FColorNormal, FColorFoco);
-    Linea2->setColors(FColorNormal, FColorFoco);
-    eTarjeta->setFocusColor(FColorFoco);
-    eCupon->setFocusColor(FColorFoco);
-    for (FlatPanel *panel : {PSubTotal, PDescTot, PRecargo, PSubTotal1, PIVAI, PIVANOI, PTotal})
-        panel->setText(Importes::TextoPanel(0));
-    LineasFac->Vaciar();
 }
 
 void VentanaComprobante::TeclaComun(QChar &key)
@@ -311,23 +249,7 @@ bool VentanaComprobante::TomaParteDelOrden(QWidget *campo, QWidget *desde) const
 
 void VentanaComprobante::PintarEncabezado(const QColor &normal, const QColor &foco)
 {
-    for (FlatEdit *campo : {eRazonSocial, eDireccion, eCUIT, eTelefono, eVendedor})
-        campo->setColors(normal, foco);
-    eTipo->setColor(normal);
-    eTipoComprobante->setColor(normal);
-    // The navy caption on the new customer's teal would hardly read: white there.
-    const bool oscuro = normal.lightness() < 128;
-    QPalette tipo = eTipoComprobante->palette();
-    tipo.setColor(QPalette::WindowText, oscuro ? QColor(Qt::white) : QColor(0, 0, 128));
-    eTipoComprobante->setPalette(tipo);
-    for (QRadioButton *letra : {eTipoA, eTipoB}) {
-        QPalette paleta = letra->palette();
-        for (QPalette::ColorRole rol : {QPalette::WindowText, QPalette::ButtonText})
-            paleta.setColor(rol, oscuro ? QColor(Qt::white) : QColor(Qt::black));
-        letra->setPalette(paleta);
-    }
-    PintarFondo(eIVA, normal);
-    eDescuento->setColor(normal);
+    FCabecera->Pintar(normal, foco);
 }
 
 void VentanaComprobante::ColoresNormales()
@@ -344,7 +266,7 @@ void VentanaComprobante::eRazonSocialKeyDown(int &key)
         key = 0;
         if (Modal(BuscarCliente) == -1) {
             LimpiarVentana();
-            eRazonSocial->setFocus();
+            FCabecera->RazonSocial()->setFocus();
             return;
         }
         Atrapar([this] {
@@ -354,28 +276,9 @@ void VentanaComprobante::eRazonSocialKeyDown(int &key)
     }
 }
 
-// Every pick fills the whole header: what the customer has no row for is emptied,
-// never left as the customer picked before showed it (it would be stored and printed).
 void VentanaComprobante::LlenarCliente(const DatosCliente &cliente)
 {
-    FIdCuenta = cliente.idCuenta;
-    eRazonSocial->setText(cliente.razonSocial);
-    eCUIT->setText(cliente.cuit);
-    eDescuento->setValue(cliente.descuento);
-    if (eDescG->value() == 0)
-        eDescG->setValue(eDescuento->value());
-    // A category the buttons do not have shows as a clearing leaves it.
-    const bool categoriaConocida = cliente.categoriaIVA >= 1 && cliente.categoriaIVA <= 5;
-    FCategoriaIVA = categoriaConocida ? cliente.categoriaIVA : 1;
-    rbCategoria[FCategoriaIVA - 1]->setChecked(true);
-    eDireccion->setText(cliente.direccion.value_or(QString()));
-    eTelefono->setText(cliente.telefono.value_or(QString()));
-    FIdVendedor = cliente.vendedor ? cliente.vendedor->id : 0;
-    FNroVendedor = cliente.vendedor ? cliente.vendedor->numero : QString();
-    eVendedor->setText(cliente.vendedor ? cliente.vendedor->Texto() : QString());
-    // The start of a long text says most: the salesperson's number, the street.
-    for (FlatEdit *campo : {eDireccion, eTelefono, eVendedor})
-        campo->setCursorPosition(0);
+    FCabecera->Llenar(cliente);
 }
 
 void VentanaComprobante::OfrecerImpresion(const QString &numeroConLetra, const DatosImpresion &impresion)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Comprobante.h"
+#include "CabeceraCliente.h"
 #include "DatosImpresion.h"
 #include "DbError.h"
 #include "Valida.h"
@@ -12,13 +12,7 @@
 #include <QWidget>
 
 class DatosCliente;
-class FechaEdit;
-class FlatEdit;
-class FlatPanel;
-class GrillaTexto;
-class NumeroEdit;
 class QDialog;
-class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QVBoxLayout;
@@ -26,9 +20,8 @@ class TitleBand;
 
 // What the main windows of both programs are built on: the title band, the
 // customer header with its lookup, the common key handling and field order, the
-// focus colours, and the voucher fields that the print reads. Each window lays
-// its controls out itself and connects them after the layout. Controls and
-// state are public: the save and the print read the voucher from them.
+// focus colours and the print offer. Each window lays its own controls out around
+// the header and connects them after the layout.
 class VentanaComprobante : public QWidget
 {
     Q_OBJECT
@@ -38,59 +31,18 @@ public:
     // Enter moves to the next field and Ctrl+T cycles the document type; both are consumed.
     void TeclaComun(QChar &key);
     virtual void CambiarTipoComprobante() = 0;
-    void PintarEncabezado(const QColor &normal, const QColor &foco);
+    // The header in a pair of colours; a window adds the fields it shows beside the header.
+    virtual void PintarEncabezado(const QColor &normal, const QColor &foco);
     void ColoresNormales();
 
+    // The customer header at the top of the window.
+    CabeceraCliente *Cabecera() const { return FCabecera; }
+
     // Window state.
-    qint64 FIdCuenta = 0;
-    int FTipoComprobante = Comprobante::Factura;
-    int FCategoriaIVA = 1;
-    // The letter is A until something decides it.
-    int FLetra = Comprobante::LetraA;
     double FTasaIVA1 = 0;
     double FTasaIVA2 = 0;
-    int FFormaPago = 1;
-    qint64 FIdVendedor = 0;
-    QString FNroVendedor;
     QColor FColorNormal;
     QColor FColorFoco;
-
-    // Customer header.
-    FlatEdit *eRazonSocial = nullptr;
-    FlatEdit *eDireccion = nullptr;
-    FlatEdit *eCUIT = nullptr;
-    FlatEdit *eTelefono = nullptr;
-    QGroupBox *eIVA = nullptr;
-    // The IVA category buttons, by category number 1 to 5.
-    QRadioButton *rbCategoria[5] = {};
-    FlatPanel *eTipoComprobante = nullptr;
-    FlatPanel *eTipo = nullptr;
-    QRadioButton *eTipoA = nullptr;
-    QRadioButton *eTipoB = nullptr;
-    NumeroEdit *eSucursal = nullptr;
-    NumeroEdit *eNroFactura = nullptr;
-    FechaEdit *eFecha = nullptr;
-    NumeroEdit *eDescuento = nullptr;
-    FlatEdit *eVendedor = nullptr;
-
-    // Lines, observations, payment and totals: the voucher body, which only the
-    // invoicing window has (null in the annulment window).
-    GrillaTexto *LineasFac = nullptr;
-    FlatEdit *Linea1 = nullptr;
-    FlatEdit *Linea2 = nullptr;
-    // The payment buttons, by form of payment 1 to 3.
-    QRadioButton *rbPago[3] = {};
-    FlatEdit *eTarjeta = nullptr;
-    FlatEdit *eCupon = nullptr;
-    NumeroEdit *eDescG = nullptr;
-    NumeroEdit *eRecarG = nullptr;
-    FlatPanel *PSubTotal = nullptr;
-    FlatPanel *PDescTot = nullptr;
-    FlatPanel *PRecargo = nullptr;
-    FlatPanel *PSubTotal1 = nullptr;
-    FlatPanel *PIVAI = nullptr;
-    FlatPanel *PIVANOI = nullptr;
-    FlatPanel *PTotal = nullptr;
 
 protected:
     explicit VentanaComprobante(QWidget *parent = nullptr);
@@ -110,17 +62,14 @@ protected:
     void ConectarBoton(QRadioButton *boton);
     // F10 and Control in the customer name.
     void ConectarRazonSocial();
-    void LlenarCliente(const DatosCliente &cliente);
-    // No customer, category Inscripto, branch 1, cash, letter A shown: how every clearing starts.
-    void LimpiarEncabezado();
-    // Colours, the address dialog's presets and the salesperson, as every clearing leaves them.
+    // A customer chosen in the lookup; a window that shows more of the customer adds it.
+    virtual void LlenarCliente(const DatosCliente &cliente);
+    // Colours and the address dialog's presets, as every clearing leaves them.
     void LimpiarComun();
-    // Cash, zero totals and empty lines in the voucher body, with the colours LimpiarComun chose.
-    void LimpiarCuerpo();
     // The window's 8-point font and its bands from top to bottom, the title band first.
     QVBoxLayout *CrearBandas();
-    // The document type caption and the letter panel of the header, where both windows show them.
-    void CrearTipoYLetra(QWidget *encabezado);
+    // The customer header on the top band, where both windows show it.
+    void CrearCabecera(CabeceraCliente::Uso uso, QWidget *banda);
     // The status line along the bottom edge, with the keys both windows answer.
     QLabel *CrearLineaDeEstado(QWidget *padre, int y, int ancho);
     void PasarAlSiguiente();
@@ -147,6 +96,7 @@ private:
     bool TomaParteDelOrden(QWidget *campo, QWidget *desde) const;
 
     TitleBand *FTitulo;
+    CabeceraCliente *FCabecera = nullptr;
     bool FMostrada = false;
     // Whether the last move through the field order went backwards (Shift+Tab).
     bool FHaciaAtras = false;

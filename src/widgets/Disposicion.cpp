@@ -60,6 +60,22 @@ FlatPanel *Total(QWidget *padre, const char *nombre, int x, int y)
     return caption;
 }
 
+void PintarFondo(QWidget *control, const QColor &color)
+{
+    control->setAutoFillBackground(true);
+    QPalette paleta = control->palette();
+    paleta.setColor(QPalette::Window, color);
+    control->setPalette(paleta);
+}
+
+int NumeroMarcado(const QRadioButton *const *botones, int cantidad)
+{
+    for (int i = 0; i < cantidad; ++i)
+        if (botones[i]->isChecked())
+            return i + 1;
+    return 1;
+}
+
 void Botones(QGroupBox *grupo, std::initializer_list<const char *> titulos, QRadioButton **destino,
              Qt::Orientation orientacion)
 {

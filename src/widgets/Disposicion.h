@@ -40,6 +40,10 @@ FlatPanel *Total(QWidget *padre, const char *nombre, int x, int y);
 // A row laid out across the group takes a smaller letter where the captions would not fit otherwise.
 void Botones(QGroupBox *grupo, std::initializer_list<const char *> titulos, QRadioButton **destino,
              Qt::Orientation orientacion);
+// A widget's own background in a colour, as the focus and new-customer colours show it.
+void PintarFondo(QWidget *control, const QColor &color);
+// Number, from 1, of the checked button of a row; 1 when none is.
+int NumeroMarcado(const QRadioButton *const *botones, int cantidad);
 // The buttons' letter made smaller until their captions fit the group side by side.
 void AjustarLetra(QGroupBox *grupo, const QList<QRadioButton *> &botones);
 
