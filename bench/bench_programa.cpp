@@ -9,7 +9,6 @@
 #include "ComprobanteElectronicoDeMedicion.h"
 #include "DatasetGrid.h"
 #include "DbError.h"
-#include "ErrorAnulacion.h"
 #include "ErrorFiscal.h"
 #include "ErrorGrabacion.h"
 #include "FechaEdit.h"
@@ -192,8 +191,8 @@ int reemitir(TmFacturacion &datos, int veces)
         pedido.sucursal = medicion::SucursalReemitir;
         pedido.numero = siguiente(datos, medicion::ClaveContadorReemitir);
         const double t = ahoraMs();
-        if (!anulacion.Grabar(pedido))
-            throw ErrorAnulacion(PasoAnulacion::Anulacion, QStringLiteral("nothing reissued"));
+        if (!anulacion.Grabar(pedido).reemision)
+            throw ErrorGrabacion(PasoGrabacion::Anulacion, QStringLiteral("nothing reissued"));
         if (i > 0)
             muestra(ahoraMs() - t);
     }
@@ -288,10 +287,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;
     } catch (const ErrorGrabacion &error) {
-        std::fprintf(stderr, "store failed at step %d\n", static_cast<int>(error.paso()));
-        return 1;
-    } catch (const ErrorAnulacion &error) {
-        std::fprintf(stderr, "annulment failed at step %d\n", static_cast<int>(error.paso()));
+        std::fprintf(stderr, "write failed at step %d\n", static_cast<int>(error.paso()));
         return 1;
     } catch (const ErrorFiscal &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.mensaje()));

@@ -22,10 +22,8 @@
 #include "Comprobante.h"
 #include "Dataset.h"
 #include "DbError.h"
-#include "ErrorAnulacion.h"
 #include "ErrorGrabacion.h"
 #include "GrabadorComprobante.h"
-#include "NumeroRechazado.h"
 #include "ResultadoGrabacion.h"
 #include "TmFacturacion.h"
 
@@ -155,8 +153,14 @@ public:
                     }
                     pendiente.reset();
                 }
-                const std::optional<Reemision> r = AnulacionFacturas(m_datos).Grabar(pedido);
-                Reemitido(vieja, r ? r->idComprobante : 0, pedido.numero);
+                const ResultadoAnulacion r = AnulacionFacturas(m_datos).Grabar(pedido);
+                if (!r.grabado) {
+                    ++m_cifras.rechazos;
+                    pedido.numero = r.numeroSiguiente;
+                    pedido.contadorVisto = r.contador;
+                    return false;
+                }
+                Reemitido(vieja, r.reemision ? r.reemision->idComprobante : 0, pedido.numero);
                 return true;
             } catch (const AnulacionDudosa &dudosa) {
                 ++m_cifras.dudosos;
@@ -164,13 +168,8 @@ public:
                 pendiente = dudosa;
                 QThread::msleep(300);
                 return false;
-            } catch (const NumeroRechazado &rechazo) {
-                ++m_cifras.rechazos;
-                pedido.numero = rechazo.ocupado().numeroSiguiente;
-                pedido.contadorVisto = rechazo.ocupado().contador;
-                return false;
-            } catch (const ErrorAnulacion &error) {
-                if (error.paso() != PasoAnulacion::Vigente)
+            } catch (const ErrorGrabacion &error) {
+                if (error.paso() != PasoGrabacion::Vigente)
                     throw;
                 // Another station annulled it first: the list is refreshed and another is picked.
                 ++m_cifras.rechazos;
@@ -231,8 +230,6 @@ private:
                     return;
                 continue;
             } catch (const ErrorGrabacion &error) {
-                texto = error.mensaje() + QLatin1Char('\n') + error.detalle();
-            } catch (const ErrorAnulacion &error) {
                 texto = error.texto();
             } catch (const DbError &error) {
                 texto = error.message();

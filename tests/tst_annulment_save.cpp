@@ -10,7 +10,6 @@
 #include "FlatPanel.h"
 #include "GrabadorComprobante.h"
 #include "MessageBoxWatcher.h"
-#include "NumeroRechazado.h"
 #include "PlatformPrinter.h"
 #include "PrinterError.h"
 #include "ResultadoGrabacion.h"
@@ -388,7 +387,7 @@ void TestAnnulmentSave::valoresDeReimpresion()
     pedido.numero = numero;
     std::optional<Reemision> reemision;
     try {
-        reemision = AnulacionFacturas(*mFacturacion).Grabar(pedido);
+        reemision = AnulacionFacturas(*mFacturacion).Grabar(pedido).reemision;
     } catch (const std::exception &error) {
         QFAIL(error.what());
     }
@@ -714,7 +713,7 @@ void TestAnnulmentSave::reemisionPorDebajoDelContador()
     pedido.sucursal = 1;
     pedido.numero = 6;
     pedido.contadorVisto = ContadorVisto::DePropuesta(Comprobante::LetraA, 1, 42);
-    QVERIFY(AnulacionFacturas(*datos).Grabar(pedido));
+    QVERIFY(AnulacionFacturas(*datos).Grabar(pedido).reemision);
     QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = 101")), 6);
     // 7 is annulled, still spent.
     QCOMPARE(proponer(), 8);
@@ -747,13 +746,11 @@ void TestAnnulmentSave::reemisionPorDebajoDelContador()
     pedido.idComprobante = 2;
     pedido.numero = 9;
     pedido.contadorVisto = ContadorVisto::DePropuesta(Comprobante::LetraA, 1, proponer());
-    try {
-        AnulacionFacturas(*datos).Grabar(pedido);
-        QFAIL("reissued under a number issued");
-    } catch (const NumeroRechazado &rechazo) {
-        QCOMPARE(rechazo.mensaje(),
-                 QStringLiteral("El numero A 0001-00000009 ya fue emitido. Se propone el 0001-00000011."));
-    }
+    const ResultadoAnulacion nueve = AnulacionFacturas(*datos).Grabar(pedido);
+    QVERIFY2(!nueve.grabado, "reissued under a number issued");
+    QCOMPARE(nueve.mensaje,
+             QStringLiteral("El numero A 0001-00000009 ya fue emitido. Se propone el 0001-00000011."));
+    QCOMPARE(nueve.numeroSiguiente, 11);
     QCOMPARE(
         entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 2")), 0);
 }

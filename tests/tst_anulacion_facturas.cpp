@@ -202,7 +202,7 @@ void TestAnulacionFacturas::numeroRechazado()
     QFETCH(qint64, siguiente);
     if (otraEstacion) {
         const std::unique_ptr<TmFacturacion> otra = m_db->connect();
-        QVERIFY(AnulacionFacturas(*otra).Grabar(reemision(2, 42)));
+        QVERIFY(AnulacionFacturas(*otra).Grabar(reemision(2, 42)).reemision);
         mFacturacion = m_datos.get();
     }
     PedidoAnulacion pedido = reemision(1, numero);
@@ -210,20 +210,20 @@ void TestAnulacionFacturas::numeroRechazado()
         pedido.contadorVisto.reset();
     const QStringList antes = estado(m_db->side());
     AnulacionFacturas anulaciones(*m_datos);
-    try {
-        anulaciones.Grabar(pedido);
-        QFAIL("the reissue was stored");
-    } catch (const NumeroRechazado &rechazo) {
-        QCOMPARE(rechazo.mensaje(), mensaje);
-        QCOMPARE(rechazo.ocupado().numeroSiguiente, siguiente);
-        // Proposing it again is what the window does: it is stored.
-        pedido.numero = rechazo.ocupado().numeroSiguiente;
-        pedido.contadorVisto = rechazo.ocupado().contador;
-    }
+    const ResultadoAnulacion rechazo = anulaciones.Grabar(pedido);
+    QVERIFY2(!rechazo.grabado, "the reissue was stored");
+    QVERIFY(!rechazo.reemision);
+    QCOMPARE(rechazo.mensaje, mensaje);
+    QCOMPARE(rechazo.numeroSiguiente, siguiente);
+    // Proposing it again is what the window does: it is stored.
+    pedido.numero = rechazo.numeroSiguiente;
+    pedido.contadorVisto = rechazo.contador;
     QCOMPARE(estado(m_db->side()), antes);
     QVERIFY(!m_datos->Base.inTransaction());
 
-    const std::optional<Reemision> r = anulaciones.Grabar(pedido);
+    const ResultadoAnulacion hecho = anulaciones.Grabar(pedido);
+    QVERIFY(hecho.grabado);
+    const std::optional<Reemision> &r = hecho.reemision;
     QVERIFY(r);
     QCOMPARE(r->numeroConLetra, Comprobante::NumeroConLetra(Comprobante::LetraA, 1, siguiente));
     QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = 101")), int(siguiente));
@@ -265,12 +265,13 @@ void TestAnulacionFacturas::otraEstacionCambioLaFactura()
     AnulacionFacturas anulaciones(*m_datos);
     const PedidoAnulacion pedido = reemite ? reemision(1, 42) : anulacion(1);
     try {
-        const std::optional<Reemision> r = anulaciones.Grabar(pedido);
+        const ResultadoAnulacion r = anulaciones.Grabar(pedido);
         QVERIFY2(!confirma, "annulled twice");
-        QCOMPARE(r.has_value(), reemite);
-    } catch (const ErrorAnulacion &error) {
+        QVERIFY(r.grabado);
+        QCOMPARE(r.reemision.has_value(), reemite);
+    } catch (const ErrorGrabacion &error) {
         QVERIFY2(confirma, qPrintable(error.texto()));
-        QCOMPARE(error.paso(), PasoAnulacion::Vigente);
+        QCOMPARE(error.paso(), PasoGrabacion::Vigente);
         QCOMPARE(error.texto(), QStringLiteral("La factura ya no esta vigente"));
     }
     otra.terminar();
@@ -290,7 +291,7 @@ void TestAnulacionFacturas::otraEstacionCambioLaFactura()
         QCOMPARE(entero(QStringLiteral("select VALOR from CODIGOS where ID = 101")), reemite ? 42 : 41);
     }
     // Nothing stays locked: the same store annuls the other invoice.
-    QVERIFY(!anulaciones.Grabar(anulacion(2)));
+    QVERIFY(!anulaciones.Grabar(anulacion(2)).reemision);
     QCOMPARE(
         entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 2")),
         AnulacionFacturas::Anulada);
@@ -333,14 +334,14 @@ void TestAnulacionFacturas::esperaVencida()
         try {
             anulaciones.Grabar(pedido);
             QFAIL("it did not wait for the other station");
-        } catch (const ErrorAnulacion &error) {
+        } catch (const ErrorGrabacion &error) {
             QCOMPARE(error.texto(), texto);
         }
         QVERIFY(!m_datos->Base.inTransaction());
     }
     QCOMPARE(estado(m_db->side()), antes);
 
-    QCOMPARE(anulaciones.Grabar(pedido).has_value(), reemite);
+    QCOMPARE(anulaciones.Grabar(pedido).reemision.has_value(), reemite);
     QCOMPARE(
         entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 1")),
         AnulacionFacturas::Anulada);
@@ -416,7 +417,7 @@ void TestAnulacionFacturas::conexionPerdida()
         try {
             anulaciones.Grabar(pedido);
             QFAIL("stored without a connection");
-        } catch (const ErrorAnulacion &error) {
+        } catch (const ErrorGrabacion &error) {
             dicho = error.texto();
         } catch (const DbError &error) {
             dicho = error.message();
@@ -427,10 +428,10 @@ void TestAnulacionFacturas::conexionPerdida()
         QVERIFY(!datos.Base.inTransaction());
         QCOMPARE(estado(ServidorDePrueba::conexion()), antes);
         proxy.cortar(false);
-        QVERIFY(anulaciones.Grabar(pedido));
+        QVERIFY(anulaciones.Grabar(pedido).reemision);
     } else if (falla == 1) {
         proxy.perderRespuestaDelProximoCommit();
-        const std::optional<Reemision> r = anulaciones.Grabar(pedido);
+        const std::optional<Reemision> r = anulaciones.Grabar(pedido).reemision;
         QCOMPARE(proxy.respuestasPerdidas(), 1);
         QVERIFY(r);
         QCOMPARE(r->numeroConLetra, QStringLiteral("A ") + nuevo);

@@ -277,23 +277,15 @@ TfFacturacion::Desenlace TfFacturacion::GrabarAnulacion()
     if (FAnulacionDudosa)
         if (const auto resuelta = ResolverDuda())
             return *resuelta;
-    std::optional<Reemision> reemision;
+    ResultadoAnulacion resultado;
     try {
-        reemision = AnulacionFacturas(*mFacturacion).Grabar(pedido);
+        resultado = AnulacionFacturas(*mFacturacion).Grabar(pedido);
     } catch (const AnulacionDudosa &dudosa) {
         FAnulacionDudosa = dudosa;
         Mensaje(dudosa.mensaje());
         bClose1->setFocus();
         return Desenlace::Reintentar;
-    } catch (const NumeroRechazado &rechazo) {
-        // Nothing was written: the picked invoice, the operation and the reissue stay, with
-        // the next free number proposed from the counter just read.
-        Mensaje(rechazo.mensaje());
-        FContadorVisto = rechazo.ocupado().contador;
-        xNroFactura->setValue(static_cast<double>(rechazo.ocupado().numeroSiguiente));
-        bClose1->setFocus();
-        return Desenlace::NumeroRechazado;
-    } catch (const ErrorAnulacion &error) {
+    } catch (const ErrorGrabacion &error) {
         Mensaje(error.texto());
         // Lost with the connection or held by another station: the same pick may be
         // confirmed again, as the message says.
@@ -302,8 +294,17 @@ TfFacturacion::Desenlace TfFacturacion::GrabarAnulacion()
         Mensaje(error.message());
         return error.isConnectionLost() || error.isTimeout() ? Desenlace::Reintentar : Desenlace::Fallida;
     }
-    if (reemision)
-        PresentarReemision(*reemision);
+    if (!resultado.grabado) {
+        // Nothing was written: the picked invoice, the operation and the reissue stay, with
+        // the next free number proposed from the counter just read.
+        Mensaje(resultado.mensaje);
+        FContadorVisto = resultado.contador;
+        xNroFactura->setValue(static_cast<double>(resultado.numeroSiguiente));
+        bClose1->setFocus();
+        return Desenlace::NumeroRechazado;
+    }
+    if (resultado.reemision)
+        PresentarReemision(*resultado.reemision);
     return Desenlace::Confirmada;
 }
 

@@ -99,7 +99,7 @@ bool TfFacturacion::GrabarElectronico()
         FlatButton1->setFocus();
         return false;
     } catch (const ErrorGrabacion &error) {
-        Mensaje(error.mensaje() + QStringLiteral("\n") + error.detalle());
+        Mensaje(error.texto());
         EnfocarFalla(error.fila());
         return false;
     } catch (const DbError &error) {

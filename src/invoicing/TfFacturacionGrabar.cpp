@@ -81,7 +81,7 @@ bool TfFacturacion::GrabarComprobante()
     } catch (const ErrorGrabacion &error) {
         // Rolled back: the voucher stays on screen, the customer's account as before, with the
         // focus where it can be mended.
-        Mensaje(error.mensaje() + QStringLiteral("\n") + error.detalle());
+        Mensaje(error.texto());
         EnfocarFalla(error.fila());
         return false;
     }

@@ -1,28 +1,42 @@
 #include "ErrorGrabacion.h"
 
+using namespace Qt::StringLiterals;
+
 ErrorGrabacion::ErrorGrabacion(PasoGrabacion paso, const QString &detalle, int fila)
-    : std::runtime_error(QString(mensajeDe(paso) + QStringLiteral(": ") + detalle).toStdString()),
-      m_paso(paso), m_detalle(detalle), m_fila(fila)
+    : std::runtime_error(
+          QString(detalle.isEmpty() ? mensajeDe(paso) : mensajeDe(paso) + u": "_s + detalle).toStdString()),
+      FPaso(paso), FDetalle(detalle), FFila(fila)
 {}
+
+QString ErrorGrabacion::texto() const
+{
+    return FDetalle.isEmpty() ? mensaje() : mensaje() + u'\n' + FDetalle;
+}
 
 QString ErrorGrabacion::mensajeDe(PasoGrabacion paso)
 {
     switch (paso) {
     case PasoGrabacion::Cuenta:
     case PasoGrabacion::Direccion:
-        return QStringLiteral("Error al Grabar Direccion");
+        return u"Error al Grabar Direccion"_s;
     case PasoGrabacion::Telefono:
-        return QStringLiteral("Error al Grabar Telefono");
+        return u"Error al Grabar Telefono"_s;
     case PasoGrabacion::ActualizarCliente:
-        return QStringLiteral("Error al Actualizar Cliente");
+        return u"Error al Actualizar Cliente"_s;
     case PasoGrabacion::Comprobante:
-        return QStringLiteral("Error al Grabar Factura");
+        return u"Error al Grabar Factura"_s;
     case PasoGrabacion::NroFactura:
-        return QStringLiteral("Error al Grabar NroFactura");
+        return u"Error al Grabar NroFactura"_s;
     case PasoGrabacion::Movimientos:
-        return QStringLiteral("Error al Grabar Movimientos");
+        return u"Error al Grabar Movimientos"_s;
+    case PasoGrabacion::Vigente:
+        return u"La factura ya no esta vigente"_s;
+    case PasoGrabacion::Anulacion:
+    case PasoGrabacion::BorrarLineas:
+    case PasoGrabacion::MoverLineas:
+        return u"Error al Grabar Anulacion"_s;
     case PasoGrabacion::Confirmar:
-        return QStringLiteral("Error al Grabar");
+        return u"Error al Grabar"_s;
     }
-    return QStringLiteral("Error al Grabar");
+    return u"Error al Grabar"_s;
 }

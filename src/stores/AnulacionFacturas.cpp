@@ -6,6 +6,7 @@
 #include "DatosFactura.h"
 #include "DatosVendedor.h"
 #include "DbError.h"
+#include "EjecutarPaso.h"
 #include "LineaFactura.h"
 #include "TmFacturacion.h"
 #include "TransactionGuard.h"
@@ -66,21 +67,19 @@ AnulacionFacturas::AnulacionFacturas(TmFacturacion &datos)
 
 AnulacionFacturas::~AnulacionFacturas() = default;
 
-std::optional<Reemision> AnulacionFacturas::Grabar(const PedidoAnulacion &pedido)
+ResultadoAnulacion AnulacionFacturas::Grabar(const PedidoAnulacion &pedido)
 {
     const bool reemite = pedido.operacion == PedidoAnulacion::AnulacionYReemision;
     if (const QString rechazo = reemite ? GuardiaNumero::Rechazo(NumeroDe(pedido)) : QString();
         !rechazo.isEmpty())
-        throw ErrorAnulacion(PasoAnulacion::NroFactura, rechazo);
+        throw ErrorGrabacion(PasoGrabacion::NroFactura, rechazo);
     // A commit whose answer is lost and which did not stay is given once more here; a
     // second such loss is left to the operator's next try.
     for (int vez = 1;; ++vez) {
         try {
-            return m_emision.Intentar<ErrorAnulacion>(
+            return m_emision.Intentar(
                 NumeroDe(pedido), [&] { return GrabarEnTransaccion(pedido); },
-                [](const NumeroOcupado &ocupado) -> std::optional<Reemision> {
-                    throw NumeroRechazado(ocupado);
-                });
+                &NumeroOcupado::Rechazo<ResultadoAnulacion>);
         } catch (const CommitDudoso &dudoso) {
             const AnulacionDudosa duda(dudoso.dudosa, dudoso.reemision, dudoso.error.message());
             // A server that stopped answering would keep an attachment waiting too.
@@ -93,7 +92,7 @@ std::optional<Reemision> AnulacionFacturas::Grabar(const PedidoAnulacion &pedido
                 throw AnulacionDudosa(dudoso.dudosa, dudoso.reemision, error.message());
             }
             if (grabada)
-                return dudoso.reemision;
+                return Hecha(dudoso.reemision);
         }
     }
 }
@@ -103,14 +102,18 @@ bool AnulacionFacturas::Verificar(const AnulacionDudosa &dudosa)
     return VerificacionDudosa(m_datos).Grabada(dudosa.dudosa());
 }
 
-std::optional<Reemision> AnulacionFacturas::GrabarEnTransaccion(const PedidoAnulacion &pedido)
+ResultadoAnulacion AnulacionFacturas::GrabarEnTransaccion(const PedidoAnulacion &pedido)
 {
     TransactionGuard transaccion(m_datos.Base);
     ComprobarVigente(pedido.idComprobante);
     std::optional<Reemision> reemision;
-    if (pedido.operacion == PedidoAnulacion::AnulacionYReemision)
+    if (pedido.operacion == PedidoAnulacion::AnulacionYReemision) {
+        // The counter stays locked until the end of the transaction: another station
+        // storing a number of this letter and branch waits for this one.
+        if (const auto ocupado = m_emision.Reservar(NumeroDe(pedido)))
+            return NumeroOcupado::Rechazo<ResultadoAnulacion>(*ocupado);
         reemision = Reemitir(pedido);
-    else {
+    } else {
         MarcarAnulada(pedido.idComprobante);
         BorrarLineas(pedido.idComprobante);
     }
@@ -118,7 +121,7 @@ std::optional<Reemision> AnulacionFacturas::GrabarEnTransaccion(const PedidoAnul
         transaccion.commit();
     } catch (const DbError &error) {
         if (!error.isUncertainCommit())
-            throw ErrorAnulacion(PasoAnulacion::Confirmar, error.message());
+            throw ErrorGrabacion(PasoGrabacion::Confirmar, error.message());
         GrabacionDudosa dudosa;
         dudosa.idAnulada = pedido.idComprobante;
         if (reemision) {
@@ -132,7 +135,15 @@ std::optional<Reemision> AnulacionFacturas::GrabarEnTransaccion(const PedidoAnul
     }
     m_factura->close();
     m_estado->close();
-    return reemision;
+    return Hecha(reemision);
+}
+
+ResultadoAnulacion AnulacionFacturas::Hecha(const std::optional<Reemision> &reemision)
+{
+    ResultadoAnulacion resultado;
+    resultado.grabado = true;
+    resultado.reemision = reemision;
+    return resultado;
 }
 
 // The list may be older than another station's annulment: the invoice is read
@@ -145,26 +156,22 @@ void AnulacionFacturas::ComprobarVigente(qint64 id)
         m_estado->open();
     } catch (const DbError &error) {
         if (error.isConflict())
-            throw ErrorAnulacion(PasoAnulacion::Vigente);
-        throw ErrorAnulacion(PasoAnulacion::Anulacion, error.message());
+            throw ErrorGrabacion(PasoGrabacion::Vigente);
+        throw ErrorGrabacion(PasoGrabacion::Anulacion, error.message());
     }
     if (m_estado->eof() || m_estado->field(QStringLiteral("CANCELADA")).toInt() != 0 ||
         m_estado->field(QStringLiteral("CODIGO")).toInt() != 0)
-        throw ErrorAnulacion(PasoAnulacion::Vigente);
+        throw ErrorGrabacion(PasoGrabacion::Vigente);
 }
 
 Reemision AnulacionFacturas::Reemitir(const PedidoAnulacion &pedido)
 {
-    // The counter stays locked until the end of the transaction: another station
-    // storing a number of this letter and branch waits for this one.
-    if (const auto ocupado = m_emision.Reservar<ErrorAnulacion>(NumeroDe(pedido)))
-        throw NumeroRechazado(*ocupado);
     m_factura->close();
     m_factura->setParam(Clave, pedido.idComprobante);
     m_factura->open();
     const auto vieja = DatosFactura::DeFila(*m_factura);
     if (!vieja)
-        throw ErrorAnulacion(PasoAnulacion::Vigente);
+        throw ErrorGrabacion(PasoGrabacion::Vigente);
 
     // The lines are read before they move to the new invoice.
     Dataset &lineas = m_datos.qMovFac;
@@ -180,7 +187,7 @@ Reemision AnulacionFacturas::Reemitir(const PedidoAnulacion &pedido)
                          vendedor ? vendedor->numero : QString());
 
     MarcarAnulada(pedido.idComprobante);
-    nueva.idComprobante = m_emision.Emitir<ErrorAnulacion>(NumeroDe(pedido), ComoReemitida(*vieja));
+    nueva.idComprobante = m_emision.Emitir(NumeroDe(pedido), ComoReemitida(*vieja));
     MoverLineas(pedido.idComprobante, nueva.idComprobante);
     nueva.numeroConLetra = Comprobante::NumeroConLetra(pedido.letra, pedido.sucursal, pedido.numero);
     return nueva;
@@ -188,7 +195,7 @@ Reemision AnulacionFacturas::Reemitir(const PedidoAnulacion &pedido)
 
 void AnulacionFacturas::MarcarAnulada(qint64 id)
 {
-    EjecutarPaso<ErrorAnulacion>(PasoAnulacion::Anulacion, [&] {
+    EjecutarPaso(PasoGrabacion::Anulacion, [&] {
         Ejecutar(m_datos.qActu,
                  QStringLiteral(
                      "update CUENTASMOVIMIENTOS set cancelada = :cancelada where IDCUENTASMOVIMIENTOS = "
@@ -200,7 +207,7 @@ void AnulacionFacturas::MarcarAnulada(qint64 id)
 // Lines whose article is gone go too: the statement does not look at the articles.
 void AnulacionFacturas::BorrarLineas(qint64 id)
 {
-    EjecutarPaso<ErrorAnulacion>(PasoAnulacion::BorrarLineas, [&] {
+    EjecutarPaso(PasoGrabacion::BorrarLineas, [&] {
         Ejecutar(m_datos.qActu,
                  QStringLiteral(
                      "delete from ARTICULOSMOVIMIENTOS  where IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS"),
@@ -212,7 +219,7 @@ void AnulacionFacturas::BorrarLineas(qint64 id)
 // date, article, quantity, description and amount.
 void AnulacionFacturas::MoverLineas(qint64 desde, qint64 hacia)
 {
-    EjecutarPaso<ErrorAnulacion>(PasoAnulacion::MoverLineas, [&] {
+    EjecutarPaso(PasoGrabacion::MoverLineas, [&] {
         Ejecutar(
             m_datos.qActu,
             QStringLiteral("update ARTICULOSMOVIMIENTOS set IDCUENTASMOVIMIENTOS = :nIDCUENTASMOVIMIENTOS "

@@ -3,10 +3,9 @@
 #include "AnulacionDudosa.h"
 #include "DbError.h"
 #include "EmisionComprobante.h"
-#include "ErrorAnulacion.h"
-#include "NumeroRechazado.h"
+#include "ErrorGrabacion.h"
 #include "PedidoAnulacion.h"
-#include "Reemision.h"
+#include "ResultadoAnulacion.h"
 
 #include <memory>
 #include <optional>
@@ -27,13 +26,14 @@ public:
     explicit AnulacionFacturas(TmFacturacion &datos);
     ~AnulacionFacturas();
 
-    // The reissue when there was one. Throws ErrorAnulacion when a step fails,
-    // NumeroRechazado when the reissue number was taken meanwhile and DbError when a
-    // read fails; the transaction is rolled back in every case. When the connection
-    // goes while the commit is on its way, the database is asked whether it stayed
-    // (stored: the result as usual; not stored: stored once more); when it cannot
-    // tell yet, AnulacionDudosa is thrown, for Verificar on the next try.
-    std::optional<Reemision> Grabar(const PedidoAnulacion &pedido);
+    // Done, with the reissue when there was one; or, when the reissue number was
+    // taken meanwhile, not done (`grabado` false) with the next free number. Throws
+    // ErrorGrabacion when a step fails and DbError when a read fails; the transaction
+    // is rolled back in every case but the first. When the connection goes while the
+    // commit is on its way, the database is asked whether it stayed (stored: the
+    // result as usual; not stored: stored once more); when it cannot tell yet,
+    // AnulacionDudosa is thrown, for Verificar on the next try.
+    ResultadoAnulacion Grabar(const PedidoAnulacion &pedido);
     // Whether an operation in doubt stayed. Throws DbError when the database cannot tell yet.
     bool Verificar(const AnulacionDudosa &dudosa);
 
@@ -46,9 +46,11 @@ private:
         DbError error;
     };
 
-    std::optional<Reemision> GrabarEnTransaccion(const PedidoAnulacion &pedido);
+    ResultadoAnulacion GrabarEnTransaccion(const PedidoAnulacion &pedido);
     void ComprobarVigente(qint64 id);
+    // After the number was reserved.
     Reemision Reemitir(const PedidoAnulacion &pedido);
+    static ResultadoAnulacion Hecha(const std::optional<Reemision> &reemision);
     void MarcarAnulada(qint64 id);
     void BorrarLineas(qint64 id);
     void MoverLineas(qint64 desde, qint64 hacia);

@@ -1,8 +1,34 @@
 #include "EmisionComprobante.h"
 
+#include "EjecutarPaso.h"
 #include "TmFacturacion.h"
 
 EmisionComprobante::EmisionComprobante(TmFacturacion &datos) : FDatos(datos), FGuardia(datos) {}
+
+std::optional<NumeroOcupado> EmisionComprobante::Reservar(const NumeroComprobante &numero)
+{
+    try {
+        return FGuardia.Reservar(numero);
+    } catch (const DbError &error) {
+        if (error.isConflict())
+            throw ContadorCambiado{error.message()};
+        throw ErrorGrabacion(PasoGrabacion::NroFactura, error.message());
+    }
+}
+
+qint64 EmisionComprobante::Emitir(const NumeroComprobante &numero, const MovimientoCuenta &movimiento)
+{
+    const qint64 clave = EjecutarPaso(PasoGrabacion::Comprobante, [&] {
+        return Insertar(Comprobante::NumeroAlmacenado(numero.sucursal, numero.numero), movimiento);
+    });
+    EjecutarPaso(PasoGrabacion::NroFactura, [&] { FGuardia.Avanzar(numero, clave); });
+    return clave;
+}
+
+qint64 EmisionComprobante::EmitirAparte(const QString &numeroAlmacenado, const MovimientoCuenta &movimiento)
+{
+    return EjecutarPaso(PasoGrabacion::Comprobante, [&] { return Insertar(numeroAlmacenado, movimiento); });
+}
 
 qint64 EmisionComprobante::Insertar(const QString &numeroAlmacenado, const MovimientoCuenta &m)
 {

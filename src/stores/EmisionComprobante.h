@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Comprobante.h"
-#include "EjecutarPaso.h"
+#include "ErrorGrabacion.h"
 #include "GuardiaNumero.h"
 #include "MovimientoCuenta.h"
 #include "NumeroComprobante.h"
@@ -15,9 +15,8 @@ class TmFacturacion;
 // guarded as GuardiaNumero rules. A store runs its transaction through
 // Intentar, reserves the number first in it and issues the row in its turn.
 //
-// Failures come as the store's own step error: Error names its steps
-// Error::PasoComprobante (the row) and Error::PasoContador (the counter), is built
-// from a step and the database's reason, and tells its step by paso().
+// A failed step throws ErrorGrabacion, with PasoGrabacion::Comprobante for the row
+// and PasoGrabacion::NroFactura for the counter.
 class EmisionComprobante
 {
 public:
@@ -30,7 +29,7 @@ public:
     // station committed the counter after this transaction began but the number is
     // still free, a new transaction can lock it: `grabar` runs again, a bounded
     // number of times.
-    template <class Error, class Grabar, class SiOcupado>
+    template <class Grabar, class SiOcupado>
     auto Intentar(const NumeroComprobante &numero, Grabar &&grabar, SiOcupado &&siOcupado)
     {
         for (int vez = 1;; ++vez) {
@@ -40,9 +39,9 @@ public:
                 if (const std::optional<NumeroOcupado> ocupado = FGuardia.TomadoTrasFallo(numero))
                     return siOcupado(*ocupado);
                 if (vez >= VecesSiCambiaElContador)
-                    throw Error(Error::PasoContador, cambio.detalle);
-            } catch (const Error &error) {
-                if (error.paso() != Error::PasoContador)
+                    throw ErrorGrabacion(PasoGrabacion::NroFactura, cambio.detalle);
+            } catch (const ErrorGrabacion &error) {
+                if (error.paso() != PasoGrabacion::NroFactura)
                     throw;
                 if (const std::optional<NumeroOcupado> ocupado = FGuardia.TomadoTrasFallo(numero))
                     return siOcupado(*ocupado);
@@ -53,36 +52,13 @@ public:
 
     // First in the transaction: the counter locked and read; empty while the number
     // may be stored, why not and the next free number otherwise.
-    template <class Error> std::optional<NumeroOcupado> Reservar(const NumeroComprobante &numero)
-    {
-        try {
-            return FGuardia.Reservar(numero);
-        } catch (const DbError &error) {
-            if (error.isConflict())
-                throw ContadorCambiado{error.message()};
-            throw Error(Error::PasoContador, error.message());
-        }
-    }
-
+    std::optional<NumeroOcupado> Reservar(const NumeroComprobante &numero);
     // The voucher row under the number, then the number written to its counter and
     // recorded as issued. Returns the new row's key.
-    template <class Error> qint64 Emitir(const NumeroComprobante &numero, const MovimientoCuenta &movimiento)
-    {
-        const qint64 clave = EjecutarPaso<Error>(Error::PasoComprobante, [&] {
-            return Insertar(Comprobante::NumeroAlmacenado(numero.sucursal, numero.numero), movimiento);
-        });
-        EjecutarPaso<Error>(Error::PasoContador, [&] { FGuardia.Avanzar(numero, clave); });
-        return clave;
-    }
-
+    qint64 Emitir(const NumeroComprobante &numero, const MovimientoCuenta &movimiento);
     // The voucher row under a number its regime keeps apart from the letter and
     // branch counters (the electronic series). Returns the new row's key.
-    template <class Error>
-    qint64 EmitirAparte(const QString &numeroAlmacenado, const MovimientoCuenta &movimiento)
-    {
-        return EjecutarPaso<Error>(Error::PasoComprobante,
-                                   [&] { return Insertar(numeroAlmacenado, movimiento); });
-    }
+    qint64 EmitirAparte(const QString &numeroAlmacenado, const MovimientoCuenta &movimiento);
 
 private:
     // The counter row was changed by a station that committed after this

@@ -1,7 +1,7 @@
 #include "GrabadorComprobante.h"
 
 #include "Comprobante.h"
-#include "ErrorGrabacion.h"
+#include "EjecutarPaso.h"
 #include "LimitesComprobante.h"
 #include "TmFacturacion.h"
 #include "TransactionGuard.h"
@@ -122,9 +122,9 @@ ResultadoGrabacion GrabadorComprobante::grabar(const DatosComprobante &comproban
     // a second such loss is left to the operator's next save.
     for (int vez = 1;; ++vez) {
         try {
-            return FEmision.Intentar<ErrorGrabacion>(
+            return FEmision.Intentar(
                 numeroDe(comprobante), [&] { return grabarEnTransaccion(comprobante, valores); },
-                &numeroOcupado);
+                &NumeroOcupado::Rechazo<ResultadoGrabacion>);
         } catch (const CommitDudoso &dudoso) {
             // A server that stopped answering would keep an attachment waiting too.
             if (dudoso.error.serverSilent() || vez >= 2)
@@ -169,18 +169,17 @@ ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComproban
     // The counter first: it is locked until the end of this transaction, so two
     // stations saving the same letter and branch go one after the other.
     if (!FPropia)
-        if (const auto ocupado = FEmision.Reservar<ErrorGrabacion>(numeroDe(c)))
-            return numeroOcupado(*ocupado);
+        if (const auto ocupado = FEmision.Reservar(numeroDe(c)))
+            return NumeroOcupado::Rechazo<ResultadoGrabacion>(*ocupado);
 
     MovimientoCuenta movimiento = v.comprobante;
     if (movimiento.idCuenta == 0)
         movimiento.idCuenta = grabarCliente(c);
-    const qint64 idComprobante =
-        FPropia ? FEmision.EmitirAparte<ErrorGrabacion>(FPropia->numeroAlmacenado, movimiento)
-                : FEmision.Emitir<ErrorGrabacion>(numeroDe(c), movimiento);
+    const qint64 idComprobante = FPropia ? FEmision.EmitirAparte(FPropia->numeroAlmacenado, movimiento)
+                                         : FEmision.Emitir(numeroDe(c), movimiento);
     grabarLineas(c, v, idComprobante);
     if (FPropia)
-        EjecutarPaso<ErrorGrabacion>(PasoGrabacion::Comprobante, [&] { FPropia->registrar(idComprobante); });
+        EjecutarPaso(PasoGrabacion::Comprobante, [&] { FPropia->registrar(idComprobante); });
     const QString numeroConLetra =
         FPropia ? FPropia->numeroConLetra : Comprobante::NumeroConLetra(c.letra, c.sucursal, c.numero);
     try {
@@ -209,8 +208,8 @@ ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComproban
 
 std::unique_ptr<TransactionGuard> GrabadorComprobante::comenzar()
 {
-    return EjecutarPaso<ErrorGrabacion>(PasoGrabacion::Confirmar,
-                                        [this] { return std::make_unique<TransactionGuard>(FDatos.Base); });
+    return EjecutarPaso(PasoGrabacion::Confirmar,
+                        [this] { return std::make_unique<TransactionGuard>(FDatos.Base); });
 }
 
 qint64 GrabadorComprobante::grabarCliente(const DatosComprobante &c)
@@ -224,7 +223,7 @@ qint64 GrabadorComprobante::grabarCliente(const DatosComprobante &c)
 
 qint64 GrabadorComprobante::insertarCuenta(const DatosComprobante &c)
 {
-    return EjecutarPaso<ErrorGrabacion>(PasoGrabacion::Cuenta, [&] {
+    return EjecutarPaso(PasoGrabacion::Cuenta, [&] {
         StoredProcedure &p = FDatos.cliente_I;
         p.setParam(QStringLiteral("IDCTA"), qint64(0));
         p.setParam(QStringLiteral("TIPO"), 3);
@@ -242,7 +241,7 @@ qint64 GrabadorComprobante::insertarCuenta(const DatosComprobante &c)
 
 qint64 GrabadorComprobante::insertarDireccion(qint64 idCuenta, const DireccionCliente &d)
 {
-    return EjecutarPaso<ErrorGrabacion>(PasoGrabacion::Direccion, [&] {
+    return EjecutarPaso(PasoGrabacion::Direccion, [&] {
         StoredProcedure &p = FDatos.Direcciones_I;
         p.setParam(QStringLiteral("IDDIRECCION"), 0);
         p.setParam(QStringLiteral("IDCTA"), idCuenta);
@@ -260,7 +259,7 @@ qint64 GrabadorComprobante::insertarDireccion(qint64 idCuenta, const DireccionCl
 
 qint64 GrabadorComprobante::insertarTelefono(qint64 idCuenta, const QString &telefono)
 {
-    return EjecutarPaso<ErrorGrabacion>(PasoGrabacion::Telefono, [&] {
+    return EjecutarPaso(PasoGrabacion::Telefono, [&] {
         StoredProcedure &p = FDatos.Comunicaciones_I;
         p.setParam(QStringLiteral("IDCOMUNICAR"), qint64(0));
         p.setParam(QStringLiteral("IDCTA"), idCuenta);
@@ -273,7 +272,7 @@ qint64 GrabadorComprobante::insertarTelefono(qint64 idCuenta, const QString &tel
 
 void GrabadorComprobante::actualizarCliente(qint64 idCuenta, qint64 idDireccion, qint64 idTelefono)
 {
-    EjecutarPaso<ErrorGrabacion>(PasoGrabacion::ActualizarCliente, [&] {
+    EjecutarPaso(PasoGrabacion::ActualizarCliente, [&] {
         Dataset &u = FDatos.cliente_U;
         u.setParam(QStringLiteral("xID"), idCuenta);
         u.setParam(QStringLiteral("xDOM"), idDireccion);
@@ -285,7 +284,7 @@ void GrabadorComprobante::actualizarCliente(qint64 idCuenta, qint64 idDireccion,
 void GrabadorComprobante::grabarLineas(const DatosComprobante &c, const Valores &v, qint64 idComprobante)
 {
     for (const Valores::Movimiento &m : v.movimientos)
-        EjecutarPaso<ErrorGrabacion>(
+        EjecutarPaso(
             PasoGrabacion::Movimientos,
             [&] {
                 StoredProcedure &p = FDatos.ArticulosMov_I;
@@ -299,13 +298,4 @@ void GrabadorComprobante::grabarLineas(const DatosComprobante &c, const Valores 
                 p.execute();
             },
             m.fila);
-}
-
-ResultadoGrabacion GrabadorComprobante::numeroOcupado(const NumeroOcupado &ocupado)
-{
-    ResultadoGrabacion resultado;
-    resultado.contador = ocupado.contador;
-    resultado.numeroSiguiente = ocupado.numeroSiguiente;
-    resultado.mensaje = ocupado.mensaje;
-    return resultado;
 }

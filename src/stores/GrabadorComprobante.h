@@ -70,7 +70,6 @@ private:
     qint64 insertarTelefono(qint64 idCuenta, const QString &telefono);
     void actualizarCliente(qint64 idCuenta, qint64 idDireccion, qint64 idTelefono);
     void grabarLineas(const DatosComprobante &comprobante, const Valores &valores, qint64 idComprobante);
-    static ResultadoGrabacion numeroOcupado(const NumeroOcupado &ocupado);
 
     TmFacturacion &FDatos;
     EmisionComprobante FEmision;

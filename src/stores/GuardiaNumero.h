@@ -18,6 +18,18 @@ struct NumeroOcupado
     qint64 numeroSiguiente = 0;
     // "El numero A 0001-00000042 no se grabo: otra estacion emitio hasta el A 0001-00000042. ..."
     QString mensaje;
+
+    // The refusal as either store's result tells it (ResultadoGrabacion,
+    // ResultadoAnulacion): nothing written, and the number to propose instead.
+    template <class Resultado> static Resultado Rechazo(const NumeroOcupado &ocupado)
+    {
+        Resultado resultado;
+        resultado.grabado = false;
+        resultado.contador = ocupado.contador;
+        resultado.numeroSiguiente = ocupado.numeroSiguiente;
+        resultado.mensaje = ocupado.mensaje;
+        return resultado;
+    }
 };
 
 // The number counter of a letter and branch as both programs guard it against
