@@ -3,8 +3,9 @@
 # creates ELECTRONICA, ELECTRONICA_TICKETS, ELECTRONICA_CONTADORES and
 # COMPROBANTES_ELECTRONICOS (db/electronica.sql), or adds to those tables the
 # columns later versions keep (the issuer's start of activities and gross income
-# tax number, each voucher's form of payment and when it was printed). Nothing else
-# changes: without a row in ELECTRONICA the programs keep issuing pre-printed vouchers.
+# tax number, each voucher's form of payment and when it was printed) and the
+# indexes they have since. Nothing else changes: without a row in ELECTRONICA the
+# programs keep issuing pre-printed vouchers.
 #
 #   scripts/migrar-electronica.sh BASE
 #
@@ -63,8 +64,34 @@ COMPROBANTES_ELECTRONICOS TARJETA VARCHAR(36)
 COMPROBANTES_ELECTRONICOS CUPON VARCHAR(20)
 COMPROBANTES_ELECTRONICOS IMPRESO TIMESTAMP
 COLUMNAS
+    indices=0
+    # Each index likewise: a series' reads cost the same however long it grows.
+    while read -r indice definicion; do
+        hay=$(ejecutar <<SQL
+SET HEADING OFF;
+SELECT COUNT(*) FROM RDB\$INDICES WHERE RDB\$INDEX_NAME = '$indice';
+SQL
+        ) || { echo "$prog: no se pudo leer la base $base" >&2; exit 1; }
+        [ "$(printf '%s' "$hay" | tr -d '[:space:]')" = "0" ] || continue
+        salida=$(ejecutar <<SQL
+CREATE $definicion;
+COMMIT;
+SQL
+        ) || {
+            printf '%s\n' "$salida" >&2
+            echo "$prog: no se pudo crear el indice $indice" >&2
+            exit 1
+        }
+        indices=$((indices + 1))
+    done <<'INDICES'
+IX_CBTEELEC_NUMERO DESCENDING INDEX IX_CBTEELEC_NUMERO ON COMPROBANTES_ELECTRONICOS (PTOVTA, CBTETIPO, NUMERO)
+INDICES
     if [ $agregadas -eq 0 ]; then
-        echo "La base ya tiene las tablas de la factura electronica."
+        if [ $indices -gt 0 ]; then
+            echo "Tablas de la factura electronica actualizadas ($indices indices nuevos)."
+        else
+            echo "La base ya tiene las tablas de la factura electronica."
+        fi
         exit 0
     fi
     # The vouchers authorized before IMPRESO existed were printed at their Confirma.
@@ -74,7 +101,7 @@ UPDATE COMPROBANTES_ELECTRONICOS SET IMPRESO = COALESCE(CAMBIO, CURRENT_TIMESTAM
 COMMIT;
 SQL
     fi
-    echo "Tablas de la factura electronica actualizadas ($agregadas columnas nuevas). Complete INICIO_ACTIVIDADES e INGRESOS_BRUTOS de ELECTRONICA como indica el README (factura electronica)."
+    echo "Tablas de la factura electronica actualizadas ($agregadas columnas y $indices indices nuevos). Complete INICIO_ACTIVIDADES e INGRESOS_BRUTOS de ELECTRONICA como indica el README (factura electronica)."
     exit 0
 fi
 salida=$(ejecutar -i "$here/../db/electronica.sql") || {

@@ -10,6 +10,8 @@ target_link_libraries(electronica_prueba PRIVATE facturacion_fiscal_stores proje
 add_facturacion_test(tst_electronica LABEL electronica DATABASE
     LIBS facturacion_fiscal_stores facturacion_arca_simulado)
 add_dependencies(tst_electronica electronica_prueba)
+# The reads made for every voucher of a series cost the same at ten vouchers and at thousands.
+add_facturacion_test(tst_registro_fiscal LABEL electronica DATABASE LIBS facturacion_fiscal_stores)
 # A day of electronic vouchers in Vantero's window, against the stand-in, printed
 # through a CUPS server of the test's own.
 add_facturacion_test(tst_electronica_ventana LABEL electronica DATABASE GUI

@@ -140,9 +140,12 @@ QList<FilaFiscal> RegistroFiscal::Cola(int ptoVta, int cbteTipo, qint64 hasta)
 {
     const QList<QPair<QString, QVariant>> serie = {{QStringLiteral("PTOVTA"), ptoVta},
                                                    {QStringLiteral("CBTETIPO"), cbteTipo}};
+    // One equality on the state per branch: the engine reads an IN list on the last
+    // column of IX_CBTEELEC_SERIE as the whole series.
     QList<FilaFiscal> cola =
-        Filas({QStringLiteral("where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO"),
-               QStringLiteral("and ESTADO in (2, 5) order by NUMERO, IDCUENTASMOVIMIENTOS")},
+        Filas({QStringLiteral("where (PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO and ESTADO = 2)"),
+               QStringLiteral("or (PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO and ESTADO = 5)"),
+               QStringLiteral("order by NUMERO, IDCUENTASMOVIMIENTOS")},
               serie);
     cola += Filas(
         {QStringLiteral("where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO"),
@@ -158,10 +161,13 @@ QList<FilaFiscal> RegistroFiscal::Pendientes()
 
 qint64 RegistroFiscal::UltimoConocido(int ptoVta, int cbteTipo)
 {
+    // Down IX_CBTEELEC_NUMERO from the series' top: only the ready vouchers above it
+    // are passed over, where max() would read every authorized one.
     Dataset ultimo(
         FDatos.Base,
-        {QStringLiteral("select max(NUMERO) from COMPROBANTES_ELECTRONICOS"),
-         QStringLiteral("where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO and ESTADO in (2, 3, 5, 6)")});
+        {QStringLiteral("select first 1 NUMERO from COMPROBANTES_ELECTRONICOS"),
+         QStringLiteral("where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO and ESTADO in (2, 3, 5, 6)"),
+         QStringLiteral("order by NUMERO desc")});
     ultimo.setParam(QStringLiteral("PTOVTA"), ptoVta);
     ultimo.setParam(QStringLiteral("CBTETIPO"), cbteTipo);
     ultimo.open();
