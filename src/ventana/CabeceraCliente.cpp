@@ -19,7 +19,8 @@ CabeceraCliente::CabeceraCliente(Uso uso, QWidget *banda) : QWidget(banda)
     // fields keep the places they have on the band.
     setGeometry(0, 0, 710, 99);
     const bool consulta = uso == Uso::Consulta;
-    // Each window has always set its captions so.
+    // The query's captions end against their fields, the voucher's start at the band's edge;
+    // the IVA group, branch and number differ by a few pixels too: each window keeps its look.
     const int xEtiqueta = consulta ? 0 : 4;
     const int anchoEtiqueta = consulta ? 56 : 52;
     const Qt::Alignment alineacion = consulta ? Qt::AlignRight : Qt::AlignLeft;
