@@ -18,6 +18,7 @@ class TestRegistroFiscal : public QObject
 private slots:
     void init();
     void cleanup();
+    void lecturasNoCrecenConLaSerie_data();
     void lecturasNoCrecenConLaSerie();
 
 private:
@@ -88,12 +89,26 @@ qint64 TestRegistroFiscal::Lecturas()
         .toLongLong();
 }
 
+void TestRegistroFiscal::lecturasNoCrecenConLaSerie_data()
+{
+    // The engine plans by the index statistics: those of indexes made on an empty
+    // table (a new database), and those recomputed on the rows (a restored backup).
+    QTest::addColumn<bool>("recalculadas");
+    QTest::newRow("base nueva") << false;
+    QTest::newRow("estadisticas recalculadas") << true;
+}
+
 void TestRegistroFiscal::lecturasNoCrecenConLaSerie()
 {
+    QFETCH(bool, recalculadas);
     constexpr int Corta = 10;
     constexpr int Larga = 4000;
     const qint64 listoCorta = Sembrar(3, Corta);
     const qint64 listoLarga = Sembrar(4, Larga);
+    // Before the program's first statement on the table is planned.
+    for (const char *indice : {"PK_COMPROBANTES_ELECTRONICOS", "IX_CBTEELEC_SERIE", "IX_CBTEELEC_NUMERO"})
+        if (recalculadas)
+            m_base->exec(QStringLiteral("set statistics index ") + QLatin1String(indice));
     RegistroFiscal registro(*m_datos);
 
     // What each read returns: the sent vouchers by number, then the ready one up to

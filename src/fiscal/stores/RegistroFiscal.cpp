@@ -147,10 +147,12 @@ QList<FilaFiscal> RegistroFiscal::Cola(int ptoVta, int cbteTipo, qint64 hasta)
                QStringLiteral("or (PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO and ESTADO = 5)"),
                QStringLiteral("order by NUMERO, IDCUENTASMOVIMIENTOS")},
               serie);
-    cola += Filas(
-        {QStringLiteral("where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO"),
-         QStringLiteral("and ESTADO = 1 and IDCUENTASMOVIMIENTOS <= :HASTA order by IDCUENTASMOVIMIENTOS")},
-        serie + QList<QPair<QString, QVariant>>{{QStringLiteral("HASTA"), hasta}});
+    // The key only in expressions: with the index statistics of a real database the
+    // engine would otherwise walk the primary key over every voucher up to `hasta`.
+    cola +=
+        Filas({QStringLiteral("where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO and ESTADO = 1"),
+               QStringLiteral("and IDCUENTASMOVIMIENTOS + 0 <= :HASTA order by IDCUENTASMOVIMIENTOS + 0")},
+              serie + QList<QPair<QString, QVariant>>{{QStringLiteral("HASTA"), hasta}});
     return cola;
 }
 
