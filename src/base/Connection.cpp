@@ -113,22 +113,23 @@ ClientHandle *Connection::readTransaction()
     return &m_readTransaction;
 }
 
+ClientPath Connection::path(const QString &sql, std::optional<ClientPath> declared, bool change) const
+{
+    if (m_inTransaction)
+        return ClientPath::Direct;
+    if (change || m_driverReads.contains(sql))
+        return ClientPath::Driver;
+    if (declared)
+        return *declared;
+    const bool select = sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+    return select && !sql.contains(QLatin1String("with lock"), Qt::CaseInsensitive) ? ClientPath::Direct
+                                                                                    : ClientPath::Driver;
+}
+
 NativeStatement *Connection::statement(const QString &sql, bool builtAtRunTime)
 {
     if (!m_nativeDatabase)
         return nullptr;
-    if (!m_inTransaction) {
-        // Outside a store's transaction only plain queries go to the client directly;
-        // the driver runs the rest in a transaction of its own.
-        if (m_driverReads.contains(sql))
-            return nullptr;
-        const QString start = sql.trimmed().left(6);
-        if (start.compare(QLatin1String("select"), Qt::CaseInsensitive) != 0 ||
-            sql.contains(QLatin1String("with lock"), Qt::CaseInsensitive)) {
-            m_driverReads.insert(sql);
-            return nullptr;
-        }
-    }
     NativeStatement *statement = nullptr;
     if (auto found = m_statements.find(sql); found != m_statements.end()) {
         CachedStatement &cached = found->second;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientPath.h"
 #include "DbError.h"
 #include "SqlMonitor.h"
 
@@ -50,10 +51,12 @@ public:
 
     bool inTransaction() const { return m_inTransaction; }
 
-    // A statement prepared once on this attachment and kept, run on the client
-    // directly: every statement of a store's transaction, and outside one the plain
-    // queries (lists, searches, lookups). Null when it must go through the driver
-    // (outside a transaction: changes, calls, columns the client class does not read).
+    // The path a statement takes now, by ClientPath's rule: `declared` is the path
+    // it was declared with, if any; `change` tells a change or a call from a read.
+    ClientPath path(const QString &sql, std::optional<ClientPath> declared, bool change) const;
+    // A statement that path() sends directly, prepared once on this attachment and
+    // kept. Null when a read turns out to have columns the client class does not
+    // take: it goes through the driver then, and path() says so from then on.
     // Statements built at run time (a filter's) are kept as well, but only the
     // RunTimeStatements used last: one more lets go of the one unused longest. The
     // others stay while the connection does. Throws DbError when it cannot be prepared.

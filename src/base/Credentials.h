@@ -5,7 +5,7 @@
 // Database user name and password of the installation, kept in a settings file of
 // their own ("Credenciales.ini", section "Base", keys "Usuario" and "Clave") next to
 // Inicial.Ini. Like other database password files, it is ignored when anyone but its
-// owner may read it, or the operators' group (every operator of a station reads it),
+// owner and the operators' group (every operator of a station reads it) may read it,
 // and when anyone but its owner may change it.
 struct Credentials
 {

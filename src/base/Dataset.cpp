@@ -13,6 +13,11 @@ Dataset::Dataset(Connection &connection, QStringList lines, QStringList declared
     : m_connection(connection), m_lines(std::move(lines)), m_declared(std::move(declaredColumns))
 {}
 
+Dataset::Dataset(Connection &connection, ClientPath path, QStringList lines, QStringList declaredColumns)
+    : m_connection(connection), m_path(path), m_lines(std::move(lines)),
+      m_declared(std::move(declaredColumns))
+{}
+
 Dataset::~Dataset() = default;
 
 void Dataset::setLines(QStringList lines)
@@ -108,6 +113,8 @@ bool Dataset::readNative(const QString &text, const QList<QPair<QString, QVarian
 {
     if (!m_connection.inTransaction())
         m_connection.ensureAttached();
+    if (m_connection.path(text, m_path, false) == ClientPath::Driver)
+        return false;
     NativeStatement *statement = m_connection.statement(text, m_builtAtRunTime);
     if (!statement)
         return false;
@@ -281,7 +288,7 @@ void Dataset::next()
 void Dataset::execute()
 {
     const QString text = sql();
-    if (m_connection.inTransaction()) {
+    if (m_connection.path(text, m_path, true) == ClientPath::Direct) {
         NativeStatement *statement = m_connection.statement(text, m_builtAtRunTime);
         DbError failure{QString()};
         m_connection.monitor().record(SqlMonitor::Event::Execute, text);

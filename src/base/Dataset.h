@@ -1,8 +1,10 @@
 #pragma once
 
 #include "CellStore.h"
+#include "ClientPath.h"
 
 #include <memory>
+#include <optional>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -11,7 +13,7 @@
 
 class Connection;
 
-// A statement of the data module and, once opened, all the rows it returned,
+// A statement of the data module or a store and, once opened, all the rows it returned,
 // held in memory with a cursor. The rows can be ordered in memory by a column
 // and searched by the case-blind start of a text in O(log n).
 // Statements without rows run through execute().
@@ -19,7 +21,11 @@ class Dataset : public QObject
 {
     Q_OBJECT
 public:
+    // Outside a store's transaction the statement takes the path ClientPath's rule
+    // gives a statement declared with none.
     Dataset(Connection &connection, QStringList lines, QStringList declaredColumns = {});
+    // The same, declared with its path.
+    Dataset(Connection &connection, ClientPath path, QStringList lines, QStringList declaredColumns = {});
     ~Dataset() override;
 
     // The statement as sent: its lines joined by line breaks.
@@ -110,8 +116,8 @@ signals:
 private:
     QStringList checkedColumns(const class QSqlQuery &query) const;
     void checkDeclared(const QStringList &columns) const;
-    // Reads the statement through the connection's standing reads; false when it must
-    // go through the driver. Throws DbError.
+    // Reads the statement on the client directly when its path says so; false when it
+    // goes through the driver. Throws DbError.
     bool readNative(const QString &text, const QList<QPair<QString, QVariant>> &params, QStringList &columns,
                     CellStore &values);
     void fetchAll(class QSqlQuery &query);
@@ -129,6 +135,7 @@ private:
     int rowAt(int position) const { return m_order[static_cast<std::size_t>(position)]; }
 
     Connection &m_connection;
+    std::optional<ClientPath> m_path;
     QStringList m_lines;
     QStringList m_declared;
     QList<QPair<QString, QVariant>> m_params;

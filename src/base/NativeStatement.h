@@ -11,11 +11,12 @@
 class CellStore;
 class DbError;
 
-// A query prepared once on the attachment and executed again with new values, on
-// the database client directly. The standing reads of a window run through it:
-// the Qt driver prepares a statement again at every execution and starts and
-// commits a transaction of its own around every read, which costs more than the
-// read itself (and, with forced writes, synchronous page writes).
+// A statement prepared once on the attachment and executed again with new values, on
+// the database client directly: those that ClientPath's rule sends directly (every
+// statement of a store's transaction, and outside one the reads all day of lists,
+// searches and lookups). The Qt driver prepares a statement again at every execution
+// and starts and commits a transaction of its own around every read, which costs
+// more than the read itself (and, with forced writes, synchronous page writes).
 //
 // Values come out as the Qt driver gives them (texts as QString, scaled numbers
 // as double, integers as int or qlonglong, dates as QDate, nulls typed), so that

@@ -25,8 +25,8 @@ void StoredProcedure::setParam(const QString &input, const QVariant &value)
 QVariant StoredProcedure::execute()
 {
     const QString &sql = m_sql;
-    if (m_connection.inTransaction()) {
-        // Prepared once for the connection's life: a save calls it once per line.
+    if (m_connection.path(sql, std::nullopt, true) == ClientPath::Direct) {
+        // Prepared once for the attachment's life: a save calls it once per line.
         NativeStatement *statement = m_connection.statement(sql);
         QList<QPair<QString, QVariant>> values;
         for (const QString &input : std::as_const(m_inputs))

@@ -6,7 +6,8 @@
 
 class Connection;
 
-// A call of a stored procedure: inputs set by name, executed once per use.
+// A call of a stored procedure: inputs set by name, executed once per use. A call
+// changes rows: it takes the path ClientPath's rule gives a change.
 class StoredProcedure
 {
 public:

@@ -61,30 +61,46 @@ ConfiguracionInicial ConfiguracionInicial::leer(const QString &archivo)
 
 TmFacturacion::TmFacturacion(QObject *parent)
     : QObject(parent),
-      qEmpresa(Base, lineas({"select * from  EMPRESA", "where ID = 1"}), columnas(ColumnasEmpresa)),
-      qCliente(Base, lineas({"select * from CUENTAS", "WHERE TIPO >= 2", "order by RAZONSOCIAL"}),
+      // Direct: the company's row, read at start-up and again on demand.
+      qEmpresa(Base, ClientPath::Direct, lineas({"select * from  EMPRESA", "where ID = 1"}),
+               columnas(ColumnasEmpresa)),
+      // Direct: the customer search, refreshed all day.
+      qCliente(Base, ClientPath::Direct,
+               lineas({"select * from CUENTAS", "WHERE TIPO >= 2", "order by RAZONSOCIAL"}),
                columnas(ColumnasCuentas)),
       // Every account stored since a transaction number, with whether it is a customer
       // still (one that stops being one leaves the list).
       cambiosCliente(Base, qCliente, QStringLiteral("IDCTA"), QStringLiteral("TRANSACCION"),
                      lineas({"select CUENTAS.*, iif(TIPO >= 2, 1, 0) as ENLISTA from CUENTAS",
                              "where TRANSACCION >= :desde"})),
-      qStock(Base, lineas({"select * from ARTICULOS"}), columnas(ColumnasArticulos)),
-      qStockCodi(Base, lineas({"select * from ARTICULOS", "where codigo = :IDCODIGO"}),
+      // Direct: the article search, a hundred thousand rows.
+      qStock(Base, ClientPath::Direct, lineas({"select * from ARTICULOS"}), columnas(ColumnasArticulos)),
+      // Direct: an article looked up at every code typed in the grid.
+      qStockCodi(Base, ClientPath::Direct, lineas({"select * from ARTICULOS", "where codigo = :IDCODIGO"}),
                  columnas(ColumnasArticulos)),
-      qCodigos(Base, lineas({"select * from CODIGOS", "where ID = :xID"})),
-      qDomicilio(Base, lineas({"select * from DIRECCIONES", "where IDDIRECCION = :xID"})),
-      qComunicaciones(Base, lineas({"select * from COMUNICACIONES", "where IDCOMUNICAR = :xID"})),
-      qListas(Base, lineas({"select * from LISTAS", "where LISTA = :xLista"}), columnas("LISTA ITEMS")),
-      qVendedores(Base, lineas({"select * from VENDEDORES", "where IDVENDEDOR =  :xID"})),
-      qVenBrowser(Base, lineas({"select * from VENDEDORES", "order by APELLIDO"}),
+      // Direct: a counter or setting looked up at every number proposed.
+      qCodigos(Base, ClientPath::Direct, lineas({"select * from CODIGOS", "where ID = :xID"})),
+      // Direct: a customer's address, looked up at every customer chosen.
+      qDomicilio(Base, ClientPath::Direct, lineas({"select * from DIRECCIONES", "where IDDIRECCION = :xID"})),
+      // Direct: a customer's phone, looked up at every customer chosen.
+      qComunicaciones(Base, ClientPath::Direct,
+                      lineas({"select * from COMUNICACIONES", "where IDCOMUNICAR = :xID"})),
+      // Driver: its ITEMS is a blob, which the client class does not take.
+      qListas(Base, ClientPath::Driver, lineas({"select * from LISTAS", "where LISTA = :xLista"}),
+              columnas("LISTA ITEMS")),
+      // Direct: a salesperson looked up at every customer chosen.
+      qVendedores(Base, ClientPath::Direct, lineas({"select * from VENDEDORES", "where IDVENDEDOR =  :xID"})),
+      // Direct: the salesperson search.
+      qVenBrowser(Base, ClientPath::Direct, lineas({"select * from VENDEDORES", "order by APELLIDO"}),
                   columnas(ColumnasVendedores)),
       cliente_U(Base, lineas({"  UPDATE CUENTAS", "  SET", "    DOMICILIO = :xDOM,",
                               "    COMUNICACIONES = :xCOM", "  WHERE", "  (IDCTA = :xID)"})),
-      qFacturacion(Base, {}, columnas(ColumnasFacturacion)),
-      // Every line of the voucher: a free-text line (article 0) and a line whose article
-      // was deleted have no article row and show the free-text code, as the print does.
-      qMovFac(Base,
+      // Direct: the invoice list, filtered and paged as the operator browses.
+      qFacturacion(Base, ClientPath::Direct, {}, columnas(ColumnasFacturacion)),
+      // Direct: the lines of the invoice under the cursor, read at every move. Every line
+      // of the voucher: a free-text line (article 0) and a line whose article was
+      // deleted have no article row and show the free-text code, as the print does.
+      qMovFac(Base, ClientPath::Direct,
               lineas({"select ARTICULOSMOVIMIENTOS.*, coalesce(ARTICULOS.CODIGO, '999999') as CODIGO",
                       "from  ARTICULOSMOVIMIENTOS left join ARTICULOS on IDARTICULO =  IDARTICULOS",
                       "where  IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS",

@@ -24,8 +24,10 @@ struct ConfiguracionInicial
     static ConfiguracionInicial leer(const QString &archivo);
 };
 
-// The one place where the programs touch the database: the connection, its
-// transaction and every dataset, statement and procedure call.
+// The data module both programs share: the connection, its transaction, and the
+// statements and procedure calls their windows and stores use, each read declared
+// with its client path (ClientPath, whose rule the declarations follow). A store's
+// own statements are declared in the store.
 class TmFacturacion : public QObject
 {
     Q_OBJECT
@@ -72,6 +74,8 @@ public:
     Connection Base;
     QStringList ListaCargada;
 
+    // Each read is built with its client path (ClientPath) and why, in the
+    // constructor; changes and calls take theirs from the rule.
     Dataset qEmpresa;
     Dataset qCliente;
     IncrementalRefresh cambiosCliente;
