@@ -1,8 +1,8 @@
 # The annulment window: the invoice list and its filters, the choice of invoice
 # and operation, and annul, reissue and reprint, driven by keys over a fresh database.
-add_facturacion_test(tst_annulment_list LABEL annulment DATABASE GUI LIBS facturacion_annulment)
-add_facturacion_test(tst_annulment_save LABEL annulment DATABASE GUI LIBS facturacion_annulment)
-foreach(prueba tst_annulment_list tst_annulment_save)
+add_facturacion_test(tst_lista_anulacion LABEL annulment DATABASE GUI LIBS facturacion_annulment)
+add_facturacion_test(tst_grabar_anulacion LABEL annulment DATABASE GUI LIBS facturacion_annulment)
+foreach(prueba tst_lista_anulacion tst_grabar_anulacion)
     target_compile_definitions(${prueba} PRIVATE FACTURACION_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
 endforeach()
 # The annul and reissue store itself, against faults: a number refused, another

@@ -1,6 +1,6 @@
 # The shared dialogs and the visual components, driven by keys over a fixture database.
-add_facturacion_test(tst_searchdialogs LABEL dialogs DATABASE GUI)
-add_facturacion_test(tst_addressdialog LABEL dialogs DATABASE GUI)
-add_facturacion_test(tst_printerdialogs LABEL dialogs DATABASE GUI)
-add_facturacion_test(tst_components LABEL dialogs GUI)
-add_facturacion_test(tst_screenshots LABEL dialogs DATABASE GUI)
+add_facturacion_test(tst_dialogos_busqueda LABEL dialogs DATABASE GUI)
+add_facturacion_test(tst_dialogo_direccion LABEL dialogs DATABASE GUI)
+add_facturacion_test(tst_dialogos_impresora LABEL dialogs DATABASE GUI)
+add_facturacion_test(tst_componentes LABEL dialogs GUI)
+add_facturacion_test(tst_capturas LABEL dialogs DATABASE GUI)

@@ -52,14 +52,14 @@ MovimientoCuenta ComoReemitida(const DatosFactura &vieja)
 } // namespace
 
 AnulacionFacturas::AnulacionFacturas(TmFacturacion &datos)
-    : m_datos(datos), m_emision(datos),
-      m_factura(std::make_unique<Dataset>(
+    : FDatos(datos), FEmision(datos),
+      FFactura(std::make_unique<Dataset>(
           datos.Base,
           QStringList{
               QStringLiteral("select * from CUENTASMOVIMIENTOS, CUENTAS where CUENTASMOVIMIENTOS.IDCTA = "
                              "CUENTAS.IDCTA"),
               QStringLiteral(" and CUENTASMOVIMIENTOS.IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS")})),
-      m_estado(std::make_unique<Dataset>(
+      FEstado(std::make_unique<Dataset>(
           datos.Base, QStringList{QStringLiteral("select CANCELADA, CODIGO from CUENTASMOVIMIENTOS"),
                                   QStringLiteral("where IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS"),
                                   QStringLiteral("with lock")}))
@@ -77,7 +77,7 @@ ResultadoAnulacion AnulacionFacturas::Grabar(const PedidoAnulacion &pedido)
     // second such loss is left to the operator's next try.
     for (int vez = 1;; ++vez) {
         try {
-            return m_emision.Intentar(
+            return FEmision.Intentar(
                 NumeroDe(pedido), [&] { return GrabarEnTransaccion(pedido); },
                 &NumeroOcupado::Rechazo<ResultadoAnulacion>);
         } catch (const CommitDudoso &dudoso) {
@@ -99,18 +99,18 @@ ResultadoAnulacion AnulacionFacturas::Grabar(const PedidoAnulacion &pedido)
 
 bool AnulacionFacturas::Verificar(const AnulacionDudosa &dudosa)
 {
-    return VerificacionDudosa(m_datos).Grabada(dudosa.dudosa());
+    return VerificacionDudosa(FDatos).Grabada(dudosa.dudosa());
 }
 
 ResultadoAnulacion AnulacionFacturas::GrabarEnTransaccion(const PedidoAnulacion &pedido)
 {
-    TransactionGuard transaccion(m_datos.Base);
+    TransactionGuard transaccion(FDatos.Base);
     ComprobarVigente(pedido.idComprobante);
     std::optional<Reemision> reemision;
     if (pedido.operacion == PedidoAnulacion::AnulacionYReemision) {
         // The counter stays locked until the end of the transaction: another station
         // storing a number of this letter and branch waits for this one.
-        if (const auto ocupado = m_emision.Reservar(NumeroDe(pedido)))
+        if (const auto ocupado = FEmision.Reservar(NumeroDe(pedido)))
             return NumeroOcupado::Rechazo<ResultadoAnulacion>(*ocupado);
         reemision = Reemitir(pedido);
     } else {
@@ -133,8 +133,8 @@ ResultadoAnulacion AnulacionFacturas::GrabarEnTransaccion(const PedidoAnulacion 
         }
         throw CommitDudoso{dudosa, reemision, error};
     }
-    m_factura->close();
-    m_estado->close();
+    FFactura->close();
+    FEstado->close();
     return Hecha(reemision);
 }
 
@@ -151,43 +151,43 @@ ResultadoAnulacion AnulacionFacturas::Hecha(const std::optional<Reemision> &reem
 void AnulacionFacturas::ComprobarVigente(qint64 id)
 {
     try {
-        m_estado->close();
-        m_estado->setParam(Clave, id);
-        m_estado->open();
+        FEstado->close();
+        FEstado->setParam(Clave, id);
+        FEstado->open();
     } catch (const DbError &error) {
         if (error.isConflict())
             throw ErrorGrabacion(PasoGrabacion::Vigente);
         throw ErrorGrabacion(PasoGrabacion::Anulacion, error.message());
     }
-    if (m_estado->eof() || m_estado->field(QStringLiteral("CANCELADA")).toInt() != 0 ||
-        m_estado->field(QStringLiteral("CODIGO")).toInt() != 0)
+    if (FEstado->eof() || FEstado->field(QStringLiteral("CANCELADA")).toInt() != 0 ||
+        FEstado->field(QStringLiteral("CODIGO")).toInt() != 0)
         throw ErrorGrabacion(PasoGrabacion::Vigente);
 }
 
 Reemision AnulacionFacturas::Reemitir(const PedidoAnulacion &pedido)
 {
-    m_factura->close();
-    m_factura->setParam(Clave, pedido.idComprobante);
-    m_factura->open();
-    const auto vieja = DatosFactura::DeFila(*m_factura);
+    FFactura->close();
+    FFactura->setParam(Clave, pedido.idComprobante);
+    FFactura->open();
+    const auto vieja = DatosFactura::DeFila(*FFactura);
     if (!vieja)
         throw ErrorGrabacion(PasoGrabacion::Vigente);
 
     // The lines are read before they move to the new invoice.
-    Dataset &lineas = m_datos.qMovFac;
+    Dataset &lineas = FDatos.qMovFac;
     lineas.close();
     lineas.setParam(Clave, pedido.idComprobante);
     lineas.open();
-    const auto vendedor = DatosVendedor::Leer(m_datos, vieja->idVendedor);
+    const auto vendedor = DatosVendedor::Leer(FDatos, vieja->idVendedor);
     Reemision nueva;
     nueva.fecha = vieja->fecha;
     nueva.reimpresion =
         ArmarReimpresion(*vieja, LineaFactura::DeFilas(lineas), pedido.letra,
-                         DatosCliente::LeerDireccion(m_datos, vieja->domicilio).value_or(QString()),
+                         DatosCliente::LeerDireccion(FDatos, vieja->domicilio).value_or(QString()),
                          vendedor ? vendedor->numero : QString());
 
     MarcarAnulada(pedido.idComprobante);
-    nueva.idComprobante = m_emision.Emitir(NumeroDe(pedido), ComoReemitida(*vieja));
+    nueva.idComprobante = FEmision.Emitir(NumeroDe(pedido), ComoReemitida(*vieja));
     MoverLineas(pedido.idComprobante, nueva.idComprobante);
     nueva.numeroConLetra = Comprobante::NumeroConLetra(pedido.letra, pedido.sucursal, pedido.numero);
     return nueva;
@@ -196,7 +196,7 @@ Reemision AnulacionFacturas::Reemitir(const PedidoAnulacion &pedido)
 void AnulacionFacturas::MarcarAnulada(qint64 id)
 {
     EjecutarPaso(PasoGrabacion::Anulacion, [&] {
-        Ejecutar(m_datos.qActu,
+        Ejecutar(FDatos.qActu,
                  QStringLiteral(
                      "update CUENTASMOVIMIENTOS set cancelada = :cancelada where IDCUENTASMOVIMIENTOS = "
                      ":IDCUENTASMOVIMIENTOS"),
@@ -208,7 +208,7 @@ void AnulacionFacturas::MarcarAnulada(qint64 id)
 void AnulacionFacturas::BorrarLineas(qint64 id)
 {
     EjecutarPaso(PasoGrabacion::BorrarLineas, [&] {
-        Ejecutar(m_datos.qActu,
+        Ejecutar(FDatos.qActu,
                  QStringLiteral(
                      "delete from ARTICULOSMOVIMIENTOS  where IDCUENTASMOVIMIENTOS = :IDCUENTASMOVIMIENTOS"),
                  {{Clave, id}});
@@ -221,7 +221,7 @@ void AnulacionFacturas::MoverLineas(qint64 desde, qint64 hacia)
 {
     EjecutarPaso(PasoGrabacion::MoverLineas, [&] {
         Ejecutar(
-            m_datos.qActu,
+            FDatos.qActu,
             QStringLiteral("update ARTICULOSMOVIMIENTOS set IDCUENTASMOVIMIENTOS = :nIDCUENTASMOVIMIENTOS "
                            "where IDCUENTASMOVIMIENTOS = :vIDCUENTASMOVIMIENTOS"),
             {{QStringLiteral("nIDCUENTASMOVIMIENTOS"), hacia},

@@ -55,10 +55,10 @@ private:
     void BorrarLineas(qint64 id);
     void MoverLineas(qint64 desde, qint64 hacia);
 
-    TmFacturacion &m_datos;
-    EmisionComprobante m_emision;
+    TmFacturacion &FDatos;
+    EmisionComprobante FEmision;
     // The picked invoice, read by its key with its customer.
-    std::unique_ptr<Dataset> m_factura;
+    std::unique_ptr<Dataset> FFactura;
     // Its annulment state, read with a lock that keeps other stations off it until the end.
-    std::unique_ptr<Dataset> m_estado;
+    std::unique_ptr<Dataset> FEstado;
 };

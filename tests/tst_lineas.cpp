@@ -807,4 +807,4 @@ void TestLines::largoDeCampos()
 }
 
 FACTURACION_TEST_MAIN(TestLines)
-#include "tst_lines.moc"
+#include "tst_lineas.moc"

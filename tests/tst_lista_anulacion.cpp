@@ -550,4 +550,4 @@ void TestAnnulmentList::faltanDatos()
 }
 
 FACTURACION_TEST_MAIN(TestAnnulmentList)
-#include "tst_annulment_list.moc"
+#include "tst_lista_anulacion.moc"

@@ -279,4 +279,4 @@ void TestHelpers::textoDeUnaLinea()
 }
 
 FACTURACION_CORE_TEST_MAIN(TestHelpers)
-#include "tst_helpers.moc"
+#include "tst_utiles.moc"

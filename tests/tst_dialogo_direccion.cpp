@@ -168,4 +168,4 @@ void TestAddressDialog::listasLeidasEnCadaMuestra()
 }
 
 FACTURACION_TEST_MAIN(TestAddressDialog)
-#include "tst_addressdialog.moc"
+#include "tst_dialogo_direccion.moc"

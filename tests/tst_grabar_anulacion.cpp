@@ -756,4 +756,4 @@ void TestAnnulmentSave::reemisionPorDebajoDelContador()
 }
 
 FACTURACION_TEST_MAIN(TestAnnulmentSave)
-#include "tst_annulment_save.moc"
+#include "tst_grabar_anulacion.moc"

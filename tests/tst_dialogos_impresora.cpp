@@ -336,4 +336,4 @@ void TestPrinterDialogs::confirmacion()
 }
 
 FACTURACION_TEST_MAIN(TestPrinterDialogs)
-#include "tst_printerdialogs.moc"
+#include "tst_dialogos_impresora.moc"

@@ -129,4 +129,4 @@ void TestScreenshots::confirmacion()
 }
 
 FACTURACION_TEST_MAIN(TestScreenshots)
-#include "tst_screenshots.moc"
+#include "tst_capturas.moc"

@@ -86,4 +86,4 @@ void TestStartup::errorQueLlegaAlBucle()
 }
 
 FACTURACION_TEST_MAIN(TestStartup)
-#include "tst_startup.moc"
+#include "tst_arranque.moc"

@@ -493,4 +493,4 @@ void TestVoucher::impresorasConF10()
 }
 
 FACTURACION_TEST_MAIN(TestVoucher)
-#include "tst_voucher.moc"
+#include "tst_comprobante.moc"

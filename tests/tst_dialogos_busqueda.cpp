@@ -503,4 +503,4 @@ void TestSearchDialogs::articulosLeidosAlMostrar()
 }
 
 FACTURACION_TEST_MAIN(TestSearchDialogs)
-#include "tst_searchdialogs.moc"
+#include "tst_dialogos_busqueda.moc"

@@ -407,4 +407,4 @@ void TestSettings::carpetaDeBloqueo()
 }
 
 FACTURACION_TEST_MAIN(TestSettings)
-#include "tst_settings.moc"
+#include "tst_configuracion.moc"

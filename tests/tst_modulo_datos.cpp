@@ -804,4 +804,4 @@ void TestDataModule::migracionDeNumerosEmitidos()
 }
 
 FACTURACION_DATABASE_TEST_MAIN(TestDataModule)
-#include "tst_datamodule.moc"
+#include "tst_modulo_datos.moc"

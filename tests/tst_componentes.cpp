@@ -412,4 +412,4 @@ void TestComponents::grillaTomaCaracteresEnteros()
 }
 
 FACTURACION_TEST_MAIN(TestComponents)
-#include "tst_components.moc"
+#include "tst_componentes.moc"
