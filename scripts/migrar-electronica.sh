@@ -6,6 +6,9 @@
 # tax number, each voucher's form of payment and when it was printed) and the
 # indexes they have since. Nothing else changes: without a row in ELECTRONICA the
 # programs keep issuing pre-printed vouchers.
+# It also creates the contingency's tables under an advance code when missing
+# (ELECTRONICA_CAEA_PUNTOS, ELECTRONICA_CAEA, COMPROBANTES_CAEA and
+# ELECTRONICA_CAEA_SIN_MOVIMIENTO, db/caea.sql).
 #
 #   scripts/migrar-electronica.sh BASE
 #
@@ -28,6 +31,21 @@ ejecutar() {
         return 1
     fi
 }
+
+# The contingency's tables stand apart from the others: made first, whatever follows.
+caea=$(ejecutar <<'SQL'
+SET HEADING OFF;
+SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'COMPROBANTES_CAEA';
+SQL
+) || { echo "$prog: no se pudo leer la base $base" >&2; exit 1; }
+if [ "$(printf '%s' "$caea" | tr -d '[:space:]')" = "0" ]; then
+    salida=$(ejecutar -i "$here/../db/caea.sql") || {
+        printf '%s\n' "$salida" >&2
+        echo "$prog: no se pudieron crear las tablas de la contingencia con CAEA" >&2
+        exit 1
+    }
+    echo "Tablas de la contingencia con CAEA creadas."
+fi
 
 existe=$(ejecutar <<'SQL'
 SET HEADING OFF;

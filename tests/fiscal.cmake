@@ -17,3 +17,7 @@ add_facturacion_test(tst_registro_fiscal LABEL electronica DATABASE LIBS factura
 add_facturacion_test(tst_electronica_ventana LABEL electronica DATABASE GUI
     LIBS facturacion_invoicing facturacion_arca_simulado)
 target_compile_definitions(tst_electronica_ventana PRIVATE FACTURACION_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
+# The contingency under an advance code (CAEA) through the stores on a fresh database,
+# against the stand-in: the code kept, a day with the service down at noon, the faults
+# of the reports, a deadline passed, a point of sale without movement.
+add_facturacion_test(tst_caea LABEL electronica DATABASE LIBS facturacion_fiscal_stores facturacion_arca_simulado)

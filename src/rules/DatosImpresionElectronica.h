@@ -36,6 +36,8 @@ struct DatosImpresionElectronica
     // The authorization code (14 digits) and its expiry.
     QString cae;
     QDate vencimientoCae;
+    // `cae` is an advance code (CAEA) and `vencimientoCae` its last day: printed as such.
+    bool caea = false;
     // The text of the QR code: ARCA's address with the voucher's data.
     QString qr;
     // Ley 27.743, printed on B vouchers to final consumers.

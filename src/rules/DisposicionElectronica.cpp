@@ -282,9 +282,12 @@ HojaElectronica DisposicionElectronica::Disponer(const DatosImpresionElectronica
     }
 
     const int alLadoDelQr = hoja.qr.columna + hoja.qr.ancho + 2;
-    p.poner(alLadoDelQr, PrimeraLineaQr + 1, QStringLiteral("CAE N°: ") + d.cae.trimmed());
+    // A voucher issued under an advance code names it so; its expiry is the code's last day.
+    const QString codigo = d.caea ? QStringLiteral("CAEA") : QStringLiteral("CAE");
+    p.poner(alLadoDelQr, PrimeraLineaQr + 1, codigo + QStringLiteral(" N°: ") + d.cae.trimmed());
     p.poner(alLadoDelQr, PrimeraLineaQr + 2,
-            QStringLiteral("Fecha de Vto. de CAE: ") + d.vencimientoCae.toString(u"dd/MM/yyyy"));
+            QStringLiteral("Fecha de Vto. de ") + codigo + QStringLiteral(": ") +
+                d.vencimientoCae.toString(u"dd/MM/yyyy"));
     p.poner(alLadoDelQr, PrimeraLineaQr + 4, QStringLiteral("Comprobante Autorizado por ARCA"));
     return hoja;
 }

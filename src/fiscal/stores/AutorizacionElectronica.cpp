@@ -78,13 +78,8 @@ AutorizacionElectronica::~AutorizacionElectronica() = default;
 
 Connection &AutorizacionElectronica::Bloqueo()
 {
-    if (!FBloqueo) {
-        auto conexion = std::make_unique<Connection>();
-        FDatos.AbrirOtraConexion(*conexion);
-        // Another station holds a series for a few requests at most, each bounded.
-        conexion->setWaitLimit(std::chrono::milliseconds(3 * FAjustes.arca.tiempoMaximoMs + 2000));
-        FBloqueo = std::move(conexion);
-    }
+    if (!FBloqueo)
+        FBloqueo = SerieElectronica::AbrirBloqueo(FDatos, FAjustes.arca.tiempoMaximoMs);
     return *FBloqueo;
 }
 

@@ -91,6 +91,8 @@ DatosImpresionElectronica ConfirmaElectronica::Impresion(const DatosImpresion &i
     qr.tipoDocRec = s.docTipo;
     qr.nroDocRec = s.docNro;
     qr.codAut = f.cae.toLongLong();
+    qr.tipoCodAut = f.caea ? QStringLiteral("A") : QStringLiteral("E");
+    d.caea = f.caea;
     d.qr = CodigoQrFiscal::Url(qr);
     if (d.comprobante.letra == 2) {
         d.ivaContenido = Importes::TextoPanel(static_cast<double>(s.impIVA) / 100);

@@ -19,6 +19,9 @@ struct FilaFiscal
     SolicitudComprobante solicitud;
     QString cae;
     QDate caeVencimiento;
+    // Issued under an advance code (not a row of this table): `cae` is the CAEA and
+    // `caeVencimiento` its last day, printed as such with the QR's tipoCodAut "A".
+    bool caea = false;
     // ARCA's observations of an authorization, "[code] text; ...".
     QString observaciones;
     // ARCA's code of the last failure or refusal, and the last message for the operator.

@@ -30,6 +30,9 @@ struct ResultadoElectronico
     qint64 numero = 0;
     QString cae;
     QDate caeVencimiento;
+    // Issued under an advance code: `cae` is the CAEA and `caeVencimiento` its last
+    // day; the QR carries it as tipoCodAut "A".
+    bool caea = false;
     QList<MensajeServicio> observaciones;
     // ARCA's code of a refusal or a failure ("10242", "coe.alreadyAuthenticated"); empty when none.
     QString codigo;

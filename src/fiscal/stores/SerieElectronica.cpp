@@ -11,6 +11,14 @@ SerieElectronica::SerieElectronica(TmFacturacion &datos, Connection &bloqueo)
     : FDatos(datos), FBloqueo(bloqueo)
 {}
 
+std::unique_ptr<Connection> SerieElectronica::AbrirBloqueo(TmFacturacion &datos, int tiempoMaximoMs)
+{
+    auto conexion = std::make_unique<Connection>();
+    datos.AbrirOtraConexion(*conexion);
+    conexion->setWaitLimit(std::chrono::milliseconds(3 * tiempoMaximoMs + 2000));
+    return conexion;
+}
+
 SerieElectronica::~SerieElectronica() = default;
 
 void SerieElectronica::CrearFila(int ptoVta, int cbteTipo)

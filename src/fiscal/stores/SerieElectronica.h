@@ -18,6 +18,10 @@ public:
     SerieElectronica(TmFacturacion &datos, Connection &bloqueo);
     ~SerieElectronica();
 
+    // The lock attachment: another station holds a series for a few requests at most,
+    // each bounded by `tiempoMaximoMs`, and is waited for that long. Throws DbError.
+    static std::unique_ptr<Connection> AbrirBloqueo(TmFacturacion &datos, int tiempoMaximoMs);
+
     // Locks the counter (made when missing) and returns its last number. Another
     // station's hold is waited for within the lock attachment's bound: past it,
     // DbError::isTimeout. Throws DbError.
