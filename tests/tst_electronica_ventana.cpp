@@ -9,18 +9,25 @@
 #include "ComprobanteDePrueba.h"
 #include "CopiaPdfComprobante.h"
 #include "CupsDePrueba.h"
+#include "DatasetGrid.h"
+#include "FechaEdit.h"
 #include "IniFile.h"
 #include "InstalledPrinters.h"
 #include "MessageBoxWatcher.h"
 #include "NumeroElectronico.h"
+#include "SolicitudGuardada.h"
+#include "TBusquedaIncremental.h"
 #include "TestMain.h"
+#include "TfPeriodoCitado.h"
 #include "TipoComprobanteFiscal.h"
 
+#include <functional>
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -53,6 +60,13 @@ private:
     QStringList Copias() const { return QDir(m_pdf.path()).entryList(QDir::Files); }
     // The stand-in holds the number once, asked for once, with the CAE the database keeps.
     void RevisarAutorizado(int cbteTipo, qint64 numero);
+    // The form of payment checked and left, with the card's fields.
+    void Pago(int forma, const QString &tarjeta = QString(), const QString &cupon = QString());
+    // Runs an action once a modal dialog of the window is showing.
+    static void AlMostrarse(QWidget *dialogo, const std::function<void()> &accion);
+    // The customer account of a voucher of the series, and its request as kept.
+    qint64 Cuenta(int cbteTipo, qint64 numero);
+    SolicitudComprobante Solicitud(int cbteTipo, qint64 numero);
     // F9 in Cliente; the messages it showed.
     QStringList TeclaF9();
     // The text of the PDF copy of a voucher of the series, as pdftotext reads it.
@@ -301,6 +315,126 @@ void TestElectronicaVentana::unaJornada()
     QVERIFY2(mensajes.size() == 1 && mensajes.constFirst().contains(QLatin1String("No hay comprobantes")),
              qPrintable(mensajes.join(QLatin1Char('|'))));
     QCOMPARE(m_cups->trabajos().size(), trabajos + 8);
+
+    // A Recibo to an Exento customer paid by card: B, its own series, printed with its code.
+    const int reciboB = TipoComprobanteFiscal::ReciboB;
+    const qint64 r = m_arca.ultimoNumero(PuntoDeVenta, reciboB) + 1;
+    Cargar(QStringLiteral("CLIENTE EXENTO"), 4, QStringLiteral("20-12345678-6"));
+    for (int i = 0; i < 3; ++i)
+        v->CambiarTipoComprobante();
+    QCOMPARE(v->FTipoComprobante, int(Comprobante::Recibo));
+    QCOMPARE(v->Cabecera()->NroFactura()->valorEntero(), r);
+    v->eRecibo->setValue(1210);
+    v->CalcularTotales();
+    Pago(3, QStringLiteral("VISA 4509"), QStringLiteral("777"));
+    mensajes = Confirmar();
+    QVERIFY2(mensajes.size() == 1 && mensajes.constFirst().contains(QLatin1String("Recibo B")) &&
+                 mensajes.constFirst().contains(QLatin1String("autorizada por ARCA")),
+             qPrintable(mensajes.join(QLatin1Char('|'))));
+    RevisarAutorizado(reciboB, r);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cups->trabajos().size(), trabajos + 10, 15000);
+    const QString recibo = TextoCopia(r, reciboB);
+    QVERIFY2(recibo.contains(QLatin1String("COD. 09")) && recibo.contains(QLatin1String("RECIBO")) &&
+                 recibo.contains(QLatin1String("Tarjeta VISA 4509")) &&
+                 recibo.contains(QLatin1String("210,00")),
+             qPrintable(recibo));
+
+    // A credit note A to the first customer of the day, paid on account: it cites the
+    // invoice issued this morning, picked by its number in the search of that
+    // customer's authorized invoices.
+    const int notaCreditoA = TipoComprobanteFiscal::NotaCreditoA;
+    const qint64 nc = m_arca.ultimoNumero(PuntoDeVenta, notaCreditoA) + 1;
+    Cargar(QStringLiteral("CLIENTE INSCRIPTO"), 1, QStringLiteral("30-71234567-1"));
+    v->Cabecera()->setIdCuenta(Cuenta(facturaA, a));
+    for (int i = 0; i < 2; ++i)
+        v->CambiarTipoComprobante();
+    QCOMPARE(v->Cabecera()->NroFactura()->valorEntero(), nc);
+    Pago(2);
+    AlMostrarse(v->BuscaFacturaCitada, [v, a] {
+        QTest::keyClicks(v->BuscaFacturaCitada->DBGrid1,
+                         NumeroElectronico::ConTipo(1, PuntoDeVenta, a).right(14));
+        QTest::keyClick(v->BuscaFacturaCitada->DBGrid1, Qt::Key_Return);
+    });
+    mensajes = Confirmar();
+    QVERIFY2(mensajes.size() == 1 && mensajes.constFirst().contains(QLatin1String("Nota de Credito A")) &&
+                 mensajes.constFirst().contains(QLatin1String("autorizada por ARCA")),
+             qPrintable(mensajes.join(QLatin1Char('|'))));
+    RevisarAutorizado(notaCreditoA, nc);
+    const SolicitudComprobante credito = Solicitud(notaCreditoA, nc);
+    QCOMPARE(credito.cbtesAsoc,
+             (QList<ComprobanteAsociado>{{facturaA, PuntoDeVenta, a, ArcaSimulado::cuit(),
+                                          QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))}}));
+    QVERIFY(credito.periodoAsoc.isNull());
+    QVERIFY(TextoCopia(nc, notaCreditoA).contains(QLatin1String("Cuenta Corriente")));
+
+    // A debit note B to a new final consumer: no invoice of its own to cite, so the
+    // period it corrects, proposed from the first of the month, is accepted with Enter.
+    const int notaDebitoB = TipoComprobanteFiscal::NotaDebitoB;
+    const qint64 nd = m_arca.ultimoNumero(PuntoDeVenta, notaDebitoB) + 1;
+    Cargar(QStringLiteral("CONSUMIDOR DEBITO"), 3, QString());
+    v->CambiarTipoComprobante();
+    QCOMPARE(v->Cabecera()->NroFactura()->valorEntero(), nd);
+    AlMostrarse(v->PeriodoCitado, [v] {
+        QTest::keyClick(v->PeriodoCitado->eDesde, Qt::Key_Return);
+        QTest::keyClick(v->PeriodoCitado->eHasta, Qt::Key_Return);
+    });
+    mensajes = Confirmar();
+    QVERIFY2(mensajes.size() == 1 && mensajes.constFirst().contains(QLatin1String("Nota de Debito B")),
+             qPrintable(mensajes.join(QLatin1Char('|'))));
+    RevisarAutorizado(notaDebitoB, nd);
+    const SolicitudComprobante debito = Solicitud(notaDebitoB, nd);
+    const QDate hoy = QDate::currentDate();
+    QCOMPARE(debito.periodoAsoc, (PeriodoAsociado{QDate(hoy.year(), hoy.month(), 1).toString(u"yyyyMMdd"),
+                                                  hoy.toString(u"yyyyMMdd")}));
+    QVERIFY(debito.cbtesAsoc.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_cups->trabajos().size(), trabajos + 14, 15000);
+}
+
+void TestElectronicaVentana::AlMostrarse(QWidget *dialogo, const std::function<void()> &accion)
+{
+    auto *espera = new QTimer(dialogo);
+    connect(espera, &QTimer::timeout, dialogo, [dialogo, espera, accion] {
+        if (!dialogo->isVisible() || QApplication::activeModalWidget() != dialogo)
+            return;
+        espera->stop();
+        espera->deleteLater();
+        accion();
+    });
+    espera->start(20);
+}
+
+qint64 TestElectronicaVentana::Cuenta(int cbteTipo, qint64 numero)
+{
+    return m_prueba->db
+        .scalar(QStringLiteral("select m.IDCTA from CUENTASMOVIMIENTOS m join COMPROBANTES_ELECTRONICOS e on "
+                               "e.IDCUENTASMOVIMIENTOS = m.IDCUENTASMOVIMIENTOS where e.PTOVTA = %1 and "
+                               "e.CBTETIPO = %2 and e.NUMERO = %3")
+                    .arg(PuntoDeVenta)
+                    .arg(cbteTipo)
+                    .arg(numero))
+        .toLongLong();
+}
+
+SolicitudComprobante TestElectronicaVentana::Solicitud(int cbteTipo, qint64 numero)
+{
+    const QVariant texto = m_prueba->db.scalar(
+        QStringLiteral("select SOLICITUD from COMPROBANTES_ELECTRONICOS where PTOVTA = %1 and CBTETIPO = %2 "
+                       "and NUMERO = %3")
+            .arg(PuntoDeVenta)
+            .arg(cbteTipo)
+            .arg(numero));
+    return SolicitudGuardada::Leer(texto.toString().toUtf8()).value_or(SolicitudComprobante{});
+}
+
+void TestElectronicaVentana::Pago(int forma, const QString &tarjeta, const QString &cupon)
+{
+    TfFacturacion *v = m_prueba->ventana.get();
+    v->rbPago[forma - 1]->setChecked(true);
+    v->rbPago[forma - 1]->setFocus();
+    v->FlatButton1->setFocus();
+    QCOMPARE(v->FFormaPago, forma);
+    v->eTarjeta->setText(tarjeta);
+    v->eCupon->setText(cupon);
 }
 
 QStringList TestElectronicaVentana::TeclaF9()

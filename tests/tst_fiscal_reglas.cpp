@@ -263,7 +263,9 @@ void TestFiscalReglas::tipoComprobante_data()
     QTest::newRow("Factura B") << 1 << 2 << 6 << QStringLiteral("Factura B");
     QTest::newRow("ND B") << 2 << 2 << 7 << QStringLiteral("Nota de Debito B");
     QTest::newRow("NC B") << 3 << 2 << 8 << QStringLiteral("Nota de Credito B");
-    QTest::newRow("Recibo: nada que autorizar") << 4 << 1 << 0 << QStringLiteral("");
+    QTest::newRow("Recibo A") << 4 << 1 << 4 << QStringLiteral("Recibo A");
+    QTest::newRow("Recibo B") << 4 << 2 << 9 << QStringLiteral("Recibo B");
+    QTest::newRow("tipo desconocido") << 5 << 1 << 0 << QStringLiteral("");
 }
 
 void TestFiscalReglas::tipoComprobante()
@@ -277,7 +279,7 @@ void TestFiscalReglas::tipoComprobante()
         return;
     QCOMPARE(TipoComprobanteFiscal::TipoDeCodigo(codigo), tipo);
     QCOMPARE(TipoComprobanteFiscal::LetraDeCodigo(codigo), letra);
-    QCOMPARE(TipoComprobanteFiscal::EsNota(codigo), tipo != 1);
+    QCOMPARE(TipoComprobanteFiscal::EsNota(codigo), tipo == 2 || tipo == 3);
     QCOMPARE(TipoComprobanteFiscal::Nombre(codigo), nombre);
 }
 

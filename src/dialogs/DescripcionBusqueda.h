@@ -34,6 +34,9 @@ struct DescripcionBusqueda
     // How the data module brings the list up to date when the dialog is shown
     // (reading only what changed); none: the list is closed and opened again.
     void (TmFacturacion::*actualizar)() = nullptr;
+    // Instead of `lista`: a list of the caller's own, read by it before showing; it
+    // outlives the dialog.
+    Dataset *listaPropia = nullptr;
 
     static DescripcionBusqueda Clientes();
     static DescripcionBusqueda Articulos();

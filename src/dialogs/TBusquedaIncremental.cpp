@@ -68,6 +68,8 @@ TBusquedaIncremental::TBusquedaIncremental(DescripcionBusqueda descripcion, QWid
 
 Dataset *TBusquedaIncremental::Lista() const
 {
+    if (FDescripcion.listaPropia)
+        return FDescripcion.listaPropia;
     return mFacturacion && FDescripcion.lista ? &(mFacturacion->*FDescripcion.lista) : nullptr;
 }
 

@@ -11,7 +11,7 @@
 // is what the operator saw.
 struct ComprobanteElectronico
 {
-    // 1 Factura, 2 Nota de Debito, 3 Nota de Credito (a Recibo is not authorized).
+    // 1 Factura, 2 Nota de Debito, 3 Nota de Credito, 4 Recibo.
     int tipoComprobante = 1;
     // 1 A, 2 B.
     int letra = 1;

@@ -21,7 +21,8 @@ SolicitudElectronica::Armado SolicitudElectronica::Armar(const ComprobanteElectr
 {
     const std::optional<int> tipo = TipoComprobanteFiscal::Codigo(c.tipoComprobante, c.letra);
     if (!tipo)
-        return Rechazo(QStringLiteral("Un recibo no se autoriza en ARCA."));
+        return Rechazo(
+            QStringLiteral("El tipo de comprobante %1 no se autoriza en ARCA.").arg(c.tipoComprobante));
     const std::optional<int> condicion = CondicionIvaReceptor::DeCategoria(c.categoriaIVA);
     if (!condicion)
         return Rechazo(CondicionIvaReceptor::Rechazo(c.categoriaIVA));

@@ -2,8 +2,10 @@
 
 std::optional<int> TipoComprobanteFiscal::Codigo(int tipoComprobante, int letra)
 {
-    if (tipoComprobante < 1 || tipoComprobante > 3 || (letra != 1 && letra != 2))
+    if (tipoComprobante < 1 || tipoComprobante > 4 || (letra != 1 && letra != 2))
         return std::nullopt;
+    if (tipoComprobante == 4)
+        return letra == 1 ? ReciboA : ReciboB;
     return (letra == 1 ? 0 : 5) + tipoComprobante;
 }
 
@@ -18,6 +20,9 @@ int TipoComprobanteFiscal::TipoDeCodigo(int codigo)
     case NotaDebitoB:
     case NotaCreditoB:
         return codigo - 5;
+    case ReciboA:
+    case ReciboB:
+        return 4;
     default:
         return 0;
     }
@@ -28,7 +33,7 @@ int TipoComprobanteFiscal::LetraDeCodigo(int codigo)
     const int tipo = TipoDeCodigo(codigo);
     if (tipo == 0)
         return 0;
-    return codigo == tipo ? 1 : 2;
+    return codigo == tipo || codigo == ReciboA ? 1 : 2;
 }
 
 bool TipoComprobanteFiscal::EsNota(int codigo)
@@ -39,7 +44,7 @@ bool TipoComprobanteFiscal::EsNota(int codigo)
 
 QString TipoComprobanteFiscal::Nombre(int codigo)
 {
-    static const char *const nombres[] = {"Factura", "Nota de Debito", "Nota de Credito"};
+    static const char *const nombres[] = {"Factura", "Nota de Debito", "Nota de Credito", "Recibo"};
     const int tipo = TipoDeCodigo(codigo);
     if (tipo == 0)
         return QString();

@@ -15,15 +15,19 @@ public:
     static constexpr int FacturaB = 6;
     static constexpr int NotaDebitoB = 7;
     static constexpr int NotaCreditoB = 8;
+    // ARCA lists "Facturas y recibos clase A ... B" among the vouchers it authorizes:
+    // a Recibo goes like an invoice, in a series of its own.
+    static constexpr int ReciboA = 4;
+    static constexpr int ReciboB = 9;
 
-    // Empty for a Recibo or an unknown type: nothing to authorize.
+    // Empty for an unknown type or letter: nothing to authorize.
     static std::optional<int> Codigo(int tipoComprobante, int letra);
-    // The document type (1 to 3) of a code; 0 for a code not issued here.
+    // The document type (1 to 4) of a code; 0 for a code not issued here.
     static int TipoDeCodigo(int codigo);
     // The letter (1 = A, 2 = B) of a code; 0 for a code not issued here.
     static int LetraDeCodigo(int codigo);
     // A debit or credit note, which must cite what it corrects.
     static bool EsNota(int codigo);
-    // "Factura A", "Nota de Credito B"; empty for a code not issued here.
+    // "Factura A", "Nota de Credito B", "Recibo A"; empty for a code not issued here.
     static QString Nombre(int codigo);
 };

@@ -4,6 +4,7 @@
 #include "DatosCliente.h"
 #include "DatosVendedor.h"
 #include "EventosCampo.h"
+#include "FacturasCitables.h"
 #include "FechaEdit.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
@@ -181,6 +182,7 @@ void TfFacturacion::LimpiarComprobante()
     // A voucher abandoned while its save was in doubt is the operator's to look for.
     FGrabacionDudosa.reset();
     FImpresionDudosa.reset();
+    FCitaDudosa.reset();
     Cabecera()->Limpiar();
     FFormaPago = 1;
     eFecha->setDate(QDate::currentDate());
@@ -241,6 +243,9 @@ void TfFacturacion::CambiarTipoComprobante()
             RefrescarSubTotal();
         CalcularTotales();
     });
+    // Each electronic type has a series of its own: the number shown follows the type.
+    if (CodigoElectronico() && Cabecera()->NroFactura()->value() != 0)
+        ProponerNumeroElectronico();
 }
 
 void TfFacturacion::PresentarTipo()

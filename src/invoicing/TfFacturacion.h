@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComprobanteElectronico.h"
 #include "DatosComprobante.h"
 #include "GrabacionDudosa.h"
 #include "GrillaLineas.h"
@@ -11,8 +12,10 @@
 #include <optional>
 
 class AutorizacionElectronica;
+class FacturasCitables;
+class TBusquedaIncremental;
+class TfPeriodoCitado;
 class Dataset;
-struct ComprobanteElectronico;
 struct ResultadoElectronico;
 class FechaEdit;
 class FlatEdit;
@@ -100,6 +103,10 @@ public:
     QPushButton *FlatButton1 = nullptr;
     QPushButton *FlatButton2 = nullptr;
     QLabel *Panel3 = nullptr;
+    // The electronic regime's: what a debit or credit note corrects, asked at its
+    // Confirma (the customer's authorized invoices, or else a period).
+    TBusquedaIncremental *BuscaFacturaCitada = nullptr;
+    TfPeriodoCitado *PeriodoCitado = nullptr;
 
     // The header and, beside it, the customer discount and the salesperson.
     void PintarEncabezado(const QColor &normal, const QColor &foco) override;
@@ -139,11 +146,17 @@ private:
     // station printed yet, and tells the outcome.
     void ReintentarPendientes();
     void ProgresoElectronico(const QString &paso);
+    // Asks what the note on screen corrects and puts it into `comprobante`; false
+    // when the operator gave nothing (the note stays on screen).
+    bool ElegirCitado(ComprobanteElectronico &comprobante);
 
     std::unique_ptr<AutorizacionElectronica> FElectronica;
     bool FAjustesLeidos = false;
     // A retry runs: a second one (a key pressed while a message box waits) is not started.
     bool FReintentando = false;
+    std::unique_ptr<FacturasCitables> FCitables;
+    // What the note whose save is in doubt cites: its next Confirma cites the same.
+    std::optional<ComprobanteElectronico> FCitaDudosa;
 
     // Header.
     void PresentarTipo();

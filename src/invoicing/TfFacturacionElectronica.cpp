@@ -6,8 +6,10 @@
 #include "AutorizacionElectronica.h"
 #include "CarpetaPrograma.h"
 #include "ConfirmaElectronica.h"
+#include "DbError.h"
 #include "ErrorFiscal.h"
 #include "ErrorGrabacion.h"
+#include "FacturasCitables.h"
 #include "FechaEdit.h"
 #include "FlatEdit.h"
 #include "ImpresionGuardada.h"
@@ -17,6 +19,8 @@
 #include "Plataforma.h"
 #include "PrinterError.h"
 #include "ResultadoGrabacion.h"
+#include "TBusquedaIncremental.h"
+#include "TfPeriodoCitado.h"
 #include "TipoComprobanteFiscal.h"
 #include "TmFacturacion.h"
 
@@ -59,7 +63,47 @@ void TfFacturacion::LeerAjustesElectronicos(const QString &carpeta)
             Mensaje(QStringLiteral("Los comprobantes electronicos quedaran pendientes de autorizacion: ") +
                     lectura.ajustes->problema);
         FElectronica = std::make_unique<AutorizacionElectronica>(*mFacturacion, std::move(*lectura.ajustes));
+        FCitables = std::make_unique<FacturasCitables>(*mFacturacion);
+        if (!BuscaFacturaCitada) {
+            DescripcionBusqueda d;
+            d.titulo = QStringLiteral("factura que corrige la nota");
+            d.ordenes = {{QStringLiteral("COMPROBANTE"), 0}};
+            d.pie = QStringLiteral("<Enter> Cita la factura  <Escape> Corrige un periodo");
+            d.columnas = {{QStringLiteral("COMPROBANTE"), QStringLiteral("Comprobante"), 130, Qt::AlignCenter,
+                           Qt::AlignCenter, DatasetColumn::Format::Text},
+                          {QStringLiteral("FECHA"), QStringLiteral("Fecha"), 100, Qt::AlignCenter,
+                           Qt::AlignCenter, DatasetColumn::Format::Date},
+                          {QStringLiteral("TOTAL"), QStringLiteral("Total"), 120,
+                           Qt::AlignRight | Qt::AlignVCenter, Qt::AlignCenter, DatasetColumn::Format::Money}};
+            d.listaPropia = &FCitables->Lista();
+            BuscaFacturaCitada = new TBusquedaIncremental(d, this);
+            PeriodoCitado = new TfPeriodoCitado(this);
+        }
     });
+}
+
+bool TfFacturacion::ElegirCitado(ComprobanteElectronico &c)
+{
+    bool hayFacturas = false;
+    try {
+        hayFacturas =
+            Cabecera()->IdCuenta() != 0 && FCitables->Leer(Cabecera()->IdCuenta(), Cabecera()->Letra());
+    } catch (const DbError &error) {
+        Mensaje(QStringLiteral("No se pudieron leer las facturas del cliente: ") + error.message());
+        return false;
+    }
+    // The invoice it corrects, among the customer's; Escape (or none to choose) asks for a period.
+    if (hayFacturas && Modal(BuscaFacturaCitada) == 1) {
+        c.citado = FCitables->Elegida(FElectronica->Ajustes().arca.cuit);
+        if (c.citado)
+            return true;
+    }
+    PeriodoCitado->Proponer(eFecha->date());
+    if (Modal(PeriodoCitado) != 1)
+        return false;
+    c.periodo = {PeriodoCitado->Desde().toString(QStringLiteral("yyyyMMdd")),
+                 PeriodoCitado->Hasta().toString(QStringLiteral("yyyyMMdd"))};
+    return true;
 }
 
 std::optional<int> TfFacturacion::CodigoElectronico() const
@@ -90,6 +134,16 @@ bool TfFacturacion::GrabarElectronico()
     comprobante.formaPago = FFormaPago;
     comprobante.tarjeta = FFormaPago == 3 ? eTarjeta->text() : QString();
     comprobante.cupon = FFormaPago == 3 ? eCupon->text() : QString();
+    if (TipoComprobanteFiscal::EsNota(*CodigoElectronico())) {
+        // A save in doubt is confirmed again citing what it cited.
+        if (FGrabacionDudosa && FCitaDudosa) {
+            comprobante.citado = FCitaDudosa->citado;
+            comprobante.periodo = FCitaDudosa->periodo;
+        } else if (!ElegirCitado(comprobante)) {
+            FlatButton1->setFocus();
+            return false;
+        }
+    }
     ResultadoGrabacion grabado;
     try {
         grabado = FElectronica->grabar(datos, comprobante, FGrabacionDudosa);
@@ -109,14 +163,17 @@ bool TfFacturacion::GrabarElectronico()
     }
     if (grabado.dudosa) {
         // Perhaps stored: what it would print is kept as it was, as the pre-printed save does.
-        if (!FGrabacionDudosa)
+        if (!FGrabacionDudosa) {
             FImpresionDudosa = DatosParaImprimir();
+            FCitaDudosa = comprobante;
+        }
         FGrabacionDudosa = grabado.dudosa;
         Mensaje(grabado.mensaje);
         FlatButton1->setFocus();
         return false;
     }
     FGrabacionDudosa.reset();
+    FCitaDudosa.reset();
     const std::optional<DatosImpresion> impresionDudosa = std::exchange(FImpresionDudosa, std::nullopt);
     if (!grabado.grabado) {
         Mensaje(grabado.mensaje);

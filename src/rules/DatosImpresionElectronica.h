@@ -26,7 +26,8 @@ struct DatosImpresionElectronica
     DatosImpresion comprobante;
     EmisorComprobante emisor;
     // ARCA's voucher type (CbteTipo): 1 Factura A, 2 Nota de Debito A, 3 Nota de
-    // Credito A, 6 Factura B, 7 Nota de Debito B, 8 Nota de Credito B.
+    // Credito A, 4 Recibo A, 6 Factura B, 7 Nota de Debito B, 8 Nota de Credito B,
+    // 9 Recibo B.
     int codigoComprobante = 0;
     int puntoVenta = 0;
     qint64 numero = 0;

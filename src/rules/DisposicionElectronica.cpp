@@ -20,6 +20,7 @@ constexpr TipoElectronico TiposElectronicos[] = {
     {1, Comprobante::LetraA, Comprobante::Factura},     {2, Comprobante::LetraA, Comprobante::NotaDebito},
     {3, Comprobante::LetraA, Comprobante::NotaCredito}, {6, Comprobante::LetraB, Comprobante::Factura},
     {7, Comprobante::LetraB, Comprobante::NotaDebito},  {8, Comprobante::LetraB, Comprobante::NotaCredito},
+    {4, Comprobante::LetraA, Comprobante::Recibo},      {9, Comprobante::LetraB, Comprobante::Recibo},
 };
 
 const TipoElectronico *tipoDeCodigo(int codigo)

@@ -35,9 +35,10 @@ const std::array<std::pair<int, int>, 6> alicuotas{{{3, 0}, {4, 105}, {5, 210}, 
 
 QString letraDe(int cbteTipo)
 {
-    if (cbteTipo >= 1 && cbteTipo <= 3)
+    // Facturas, notes and recibos of each class.
+    if (cbteTipo >= 1 && cbteTipo <= 4)
         return QStringLiteral("A");
-    if (cbteTipo >= 6 && cbteTipo <= 8)
+    if (cbteTipo >= 6 && cbteTipo <= 9)
         return QStringLiteral("B");
     return {};
 }

@@ -94,6 +94,12 @@ DatosImpresionElectronica ConfirmaElectronica::Impresion(const DatosImpresion &i
     qr.tipoCodAut = f.caea ? QStringLiteral("A") : QStringLiteral("E");
     d.caea = f.caea;
     d.qr = CodigoQrFiscal::Url(qr);
+    // An A voucher prints its net and IVA as ARCA authorized them: a Recibo's window
+    // shows none, and ARCA takes the IVA its total contains.
+    if (d.comprobante.letra == 1) {
+        d.comprobante.subTotal1 = Importes::TextoPanel(static_cast<double>(s.impNeto) / 100);
+        d.comprobante.iva1 = Importes::TextoPanel(static_cast<double>(s.impIVA) / 100);
+    }
     if (d.comprobante.letra == 2) {
         d.ivaContenido = Importes::TextoPanel(static_cast<double>(s.impIVA) / 100);
         d.otrosImpuestosNacionalesIndirectos = Importes::TextoPanel(0);
