@@ -3,11 +3,11 @@
 // The voucher the store benchmarks save: customer 1 (or a new one), letter A,
 // branch 1, lines of 3 × 30,00.
 #include "Comprobante.h"
-#include "DatosComprobante.h"
+#include "ComprobanteEnEdicion.h"
 
-inline DatosComprobante ComprobanteDeMedicion(qint64 numero, int lineas, bool clienteNuevo = false)
+inline ComprobanteEnEdicion ComprobanteDeMedicion(qint64 numero, int lineas, bool clienteNuevo = false)
 {
-    DatosComprobante c;
+    ComprobanteEnEdicion c;
     c.idCuenta = clienteNuevo ? 0 : 1;
     c.razonSocial = QStringLiteral("CLIENTE DE MEDICION");
     c.cuit = QStringLiteral("20-11111111-1");
@@ -22,16 +22,20 @@ inline DatosComprobante ComprobanteDeMedicion(qint64 numero, int lineas, bool cl
     c.sucursal = 1;
     c.numero = numero;
     c.fecha = QDate(2026, 4, 1);
-    c.subTotal = QStringLiteral("300,00");
-    c.descuento = QStringLiteral("0,00");
-    c.recargo = QStringLiteral("0,00");
-    c.iva1 = QStringLiteral("63,00");
-    c.iva2 = QStringLiteral("0,00");
-    c.total = QStringLiteral("363,00");
+    c.totales.subTotal = c.totales.subTotal1 = 300;
+    c.totales.ivaInscripto = 63;
+    c.totales.total = 363;
     c.observacion1 = QStringLiteral("Medicion");
     // Each line its own article, as typed at the counter.
-    for (int i = 0; i < lineas; ++i)
-        c.lineas.push_back({QStringLiteral("    3"), QString::number(1 + i), QStringLiteral("TORNILLO 3/8"),
-                            QStringLiteral("     30,00"), QStringLiteral("1")});
+    for (int i = 0; i < lineas; ++i) {
+        LineaEnEdicion linea;
+        linea.cantidadTecleada = QStringLiteral("    3");
+        linea.cantidad = 3;
+        linea.codigo = QString::number(1 + i);
+        linea.descripcion = QStringLiteral("TORNILLO 3/8");
+        linea.importe = 30.0;
+        linea.idArticulo = 1;
+        c.lineas.push_back(linea);
+    }
     return c;
 }

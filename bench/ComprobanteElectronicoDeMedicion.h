@@ -8,14 +8,14 @@
 
 struct ComprobanteElectronicoDeMedicion
 {
-    DatosComprobante datos;
+    ComprobanteEnEdicion datos;
     ComprobanteElectronico electronico;
 };
 
 inline ComprobanteElectronicoDeMedicion ComprobanteParaAutorizar()
 {
     ComprobanteElectronicoDeMedicion c{ComprobanteDeMedicion(1, 1), {}};
-    DatosComprobante &d = c.datos;
+    ComprobanteEnEdicion &d = c.datos;
     d.categoriaIVA = 3;
     d.cuit.clear();
     d.letra = Comprobante::LetraB;

@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     for (bool nuevo : {false, true}) {
         std::vector<double> tiempos;
         for (int i = 0; i < n; ++i) {
-            const DatosComprobante c = ComprobanteDeMedicion(numero++, 10, nuevo);
+            const ComprobanteEnEdicion c = ComprobanteDeMedicion(numero++, 10, nuevo);
             reloj.start();
             if (!grabador.grabar(c).grabado) {
                 std::fprintf(stderr, "number %lld taken\n", static_cast<long long>(c.numero));

@@ -168,7 +168,7 @@ int grabar(TmFacturacion &datos, int veces, int lineas)
     GrabadorComprobante grabador(datos);
     for (int i = 0; i <= veces; ++i) {
         const qint64 numero = siguiente(datos, medicion::ClaveContadorGrabar);
-        const DatosComprobante c = ComprobanteDeMedicion(numero, lineas);
+        const ComprobanteEnEdicion c = ComprobanteDeMedicion(numero, lineas);
         const double t = ahoraMs();
         const double cpu = medicion::cpuMs();
         if (!grabador.grabar(c).grabado)

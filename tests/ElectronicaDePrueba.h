@@ -1,15 +1,16 @@
 #pragma once
 
 // An electronic voucher of the tests: what the voucher window would hand the store
-// (the grid's captions and the figures in cents), for a customer of the test data.
+// (the voucher's figures, and the same in cents), for a customer of the test data.
 #include "ComprobanteElectronico.h"
-#include "DatosComprobante.h"
+#include "ComprobanteEnEdicion.h"
+#include "LineaDePrueba.h"
 
 #include <QDate>
 
 struct ComprobanteDePruebaElectronico
 {
-    DatosComprobante datos;
+    ComprobanteEnEdicion datos;
     ComprobanteElectronico electronico;
 };
 
@@ -19,11 +20,9 @@ inline ComprobanteDePruebaElectronico ComprobanteElectronicoDePrueba(int ptoVta,
                                                                      bool inscripto = false,
                                                                      qint64 neto = 10000, qint64 iva = 2100)
 {
-    const auto texto = [](qint64 centavos) {
-        return QStringLiteral("%1,%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
-    };
+    const auto pesos = [](qint64 centavos) { return static_cast<double>(centavos) / 100; };
     ComprobanteDePruebaElectronico c;
-    DatosComprobante &d = c.datos;
+    ComprobanteEnEdicion &d = c.datos;
     d.idCuenta = inscripto ? 1 : 2;
     d.razonSocial = inscripto ? QStringLiteral("Gabriel Diaz") : QStringLiteral("GALLO HNOS");
     d.categoriaIVA = inscripto ? 1 : 3;
@@ -33,14 +32,10 @@ inline ComprobanteDePruebaElectronico ComprobanteElectronicoDePrueba(int ptoVta,
     d.sucursal = 1;
     d.numero = 1;
     d.fecha = QDate::currentDate();
-    d.subTotal = texto(neto);
-    d.descuento = QStringLiteral("0,00");
-    d.recargo = QStringLiteral("0,00");
-    d.iva1 = texto(iva);
-    d.iva2 = QStringLiteral("0,00");
-    d.total = texto(neto + iva);
-    d.lineas = {{QStringLiteral("    2"), QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"), texto(neto),
-                 QStringLiteral("1")}};
+    d.totales.subTotal = d.totales.subTotal1 = pesos(neto);
+    d.totales.ivaInscripto = pesos(iva);
+    d.totales.total = pesos(neto + iva);
+    d.lineas = {LineaDePrueba(2, QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"), pesos(neto), 1)};
 
     ComprobanteElectronico &e = c.electronico;
     e.tipoComprobante = tipo;

@@ -36,16 +36,22 @@
 #include <QThread>
 namespace {
 
-LineaComprobante linea(const QString &cantidad, const QString &codigo, const QString &detalle,
-                       const QString &importe, const QString &id)
+LineaEnEdicion linea(int cantidad, const QString &codigo, const QString &detalle, double importe, qint64 id)
 {
-    return {cantidad, codigo, detalle, importe, id};
+    LineaEnEdicion l;
+    l.cantidadTecleada = QString::number(cantidad).rightJustified(5);
+    l.cantidad = cantidad;
+    l.codigo = codigo;
+    l.descripcion = detalle;
+    l.importe = importe;
+    l.idArticulo = id;
+    return l;
 }
 
 // A C.Final customer of the test data with two article lines.
-DatosComprobante comprobante(qint64 sucursal)
+ComprobanteEnEdicion comprobante(qint64 sucursal)
 {
-    DatosComprobante c;
+    ComprobanteEnEdicion c;
     c.idCuenta = 2;
     c.razonSocial = QStringLiteral("GALLO HNOS");
     c.categoriaIVA = 3;
@@ -53,16 +59,9 @@ DatosComprobante comprobante(qint64 sucursal)
     c.letra = Comprobante::LetraB;
     c.sucursal = sucursal;
     c.fecha = QDate::currentDate();
-    c.subTotal = QStringLiteral("40,00");
-    c.descuento = QStringLiteral("0,00");
-    c.recargo = QStringLiteral("0,00");
-    c.iva1 = QStringLiteral("0,00");
-    c.iva2 = QStringLiteral("0,00");
-    c.total = QStringLiteral("40,00");
-    c.lineas = {linea(QStringLiteral("    3"), QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"),
-                      QStringLiteral("     30,00"), QStringLiteral("1")),
-                linea(QStringLiteral("    4"), QStringLiteral("1002"), QStringLiteral("TUERCA 3/8"),
-                      QStringLiteral("     10,00"), QStringLiteral("2"))};
+    c.totales.subTotal = c.totales.subTotal1 = c.totales.total = 40;
+    c.lineas = {linea(3, QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"), 30, 1),
+                linea(4, QStringLiteral("1002"), QStringLiteral("TUERCA 3/8"), 10, 2)};
     return c;
 }
 
@@ -93,7 +92,7 @@ public:
 
     void Grabar()
     {
-        DatosComprobante c = comprobante(m_sucursal);
+        ComprobanteEnEdicion c = comprobante(m_sucursal);
         // Every voucher carries a mark of its own, which a reissue keeps.
         c.observacion1 =
             QStringLiteral("estacion %1 %2").arg(QCoreApplication::applicationPid()).arg(++m_serie);

@@ -5,6 +5,7 @@
 #include "FechaEdit.h"
 #include "FlatEdit.h"
 #include "FlatPanel.h"
+#include "GrillaTexto.h"
 #include "MessageBoxWatcher.h"
 #include "NumeroEdit.h"
 #include "TestMain.h"
@@ -274,7 +275,9 @@ void TestVoucher::faltanDatos()
     TfFacturacion *v = mostrar();
     v->Cabecera()->RazonSocial()->setText(nombre);
     v->Cabecera()->NroFactura()->setValue(numero);
-    v->PSubTotal->setText(subTotal);
+    // The lines make the subtotal: one line of that amount.
+    v->LineasFac->setCells(GrillaLineas::Cantidad, 1, QStringLiteral("    1"));
+    v->LineasFac->setCells(GrillaLineas::Importe, 1, subTotal);
     v->FlatButton1->click();
     m_prueba->esperarVentana();
     QCOMPARE(cajas.texts(), QStringList{mensaje});

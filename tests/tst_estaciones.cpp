@@ -12,6 +12,7 @@
 #include "GrabadorComprobante.h"
 #include "GrillaTexto.h"
 #include "ImpresoraQueAnota.h"
+#include "LineaDePrueba.h"
 #include "MessageBoxWatcher.h"
 #include "NumeroEdit.h"
 #include "ProxyDePrueba.h"
@@ -100,9 +101,9 @@ namespace {
 
 // A one-line cash invoice of letter B, branch 1, numbered after the counter as this
 // window proposed it.
-DatosComprobante comprobante(qint64 contador)
+ComprobanteEnEdicion comprobante(qint64 contador)
 {
-    DatosComprobante c;
+    ComprobanteEnEdicion c;
     c.idCuenta = 2;
     c.razonSocial = QStringLiteral("GALLO HNOS");
     c.categoriaIVA = 3;
@@ -111,12 +112,8 @@ DatosComprobante comprobante(qint64 contador)
     c.numero = contador + 1;
     c.contadorVisto = ContadorVisto{Comprobante::LetraB, 1, contador};
     c.fecha = QDate::currentDate();
-    for (QString *total : {&c.subTotal, &c.total})
-        *total = QStringLiteral("10,00");
-    for (QString *cero : {&c.descuento, &c.recargo, &c.iva1, &c.iva2})
-        *cero = QStringLiteral("0,00");
-    c.lineas = {{QStringLiteral("    1"), QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"),
-                 QStringLiteral("     10,00"), QStringLiteral("1")}};
+    c.totales.subTotal = c.totales.subTotal1 = c.totales.total = 10;
+    c.lineas = {LineaDePrueba(1, QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"), 10, 1)};
     return c;
 }
 
@@ -408,7 +405,7 @@ void TestEstaciones::contadorRetenidoPorOtraEstacion()
     QVERIFY2(retiene.exec(QStringLiteral("update CODIGOS set VALOR = VALOR where ID = 201")),
              qPrintable(retiene.lastError().text()));
 
-    const DatosComprobante c = comprobante(contador);
+    const ComprobanteEnEdicion c = comprobante(contador);
 
     QElapsedTimer reloj;
     reloj.start();
@@ -442,7 +439,7 @@ void TestEstaciones::contadorCambiadoSinTomarElNumero()
     datos.DataModuleCreate(carpeta());
     QVERIFY(datos.Base.isOpen());
     const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
-    const DatosComprobante c = comprobante(contador);
+    const ComprobanteEnEdicion c = comprobante(contador);
 
     std::promise<void> retenido;
     std::thread otraEstacion([&, contador] {
@@ -484,7 +481,7 @@ void TestEstaciones::servidorReiniciado()
     datos.DataModuleCreate(carpeta());
     QVERIFY(datos.Base.isOpen());
     const qint64 contador = escalar(QStringLiteral("select VALOR from CODIGOS where ID = 201")).toLongLong();
-    DatosComprobante c = comprobante(contador);
+    ComprobanteEnEdicion c = comprobante(contador);
 
     QVERIFY(m_servidor->detener());
     try {

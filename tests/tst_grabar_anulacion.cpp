@@ -9,6 +9,7 @@
 #include "FlatEdit.h"
 #include "FlatPanel.h"
 #include "GrabadorComprobante.h"
+#include "LineaDePrueba.h"
 #include "MessageBoxWatcher.h"
 #include "PlatformPrinter.h"
 #include "PrinterError.h"
@@ -545,12 +546,12 @@ void TestAnnulmentSave::numeroDeReemision()
     QVERIFY(m_prueba->elegirFactura(QStringLiteral("0001-00000007")));
     if (otraEstacion) {
         const std::unique_ptr<TmFacturacion> otra = db().connect();
-        DatosComprobante comprobante;
+        ComprobanteEnEdicion comprobante;
         comprobante.idCuenta = 2;
         comprobante.letra = 1;
         comprobante.numero = 42;
         comprobante.fecha = QDate(2026, 3, 15);
-        comprobante.subTotal = comprobante.total = QStringLiteral("10,00");
+        comprobante.totales.subTotal = comprobante.totales.total = 10;
         QVERIFY(GrabadorComprobante(*otra).grabar(comprobante).grabado);
         mFacturacion = m_prueba->datos.get();
     }
@@ -642,19 +643,17 @@ void TestAnnulmentSave::reemisionTrasFiltro()
 // reissued here, with the counter both programs share.
 void TestAnnulmentSave::facturaDelOtroPrograma()
 {
-    DatosComprobante comprobante;
+    ComprobanteEnEdicion comprobante;
     comprobante.idCuenta = 1;
     comprobante.idVendedor = 2;
     comprobante.letra = 1;
     comprobante.numero = 42;
     comprobante.fecha = QDate(2026, 3, 15);
-    comprobante.subTotal = QStringLiteral("50,00");
-    comprobante.descuento = comprobante.recargo = comprobante.iva2 = QStringLiteral("0,00");
-    comprobante.iva1 = QStringLiteral("10,50");
-    comprobante.total = QStringLiteral("60,50");
+    comprobante.totales.subTotal = comprobante.totales.subTotal1 = 50;
+    comprobante.totales.ivaInscripto = 10.5;
+    comprobante.totales.total = 60.5;
     comprobante.observacion1 = QStringLiteral("Entregar");
-    comprobante.lineas = {{QStringLiteral("    5"), QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"),
-                           QStringLiteral("     50,00"), QStringLiteral("1")}};
+    comprobante.lineas = {LineaDePrueba(5, QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"), 50, 1)};
     const ResultadoGrabacion guardada = GrabadorComprobante(*mFacturacion).grabar(comprobante);
     QVERIFY(guardada.grabado);
 
@@ -718,13 +717,13 @@ void TestAnnulmentSave::reemisionPorDebajoDelContador()
     // 7 is annulled, still spent.
     QCOMPARE(proponer(), 8);
 
-    DatosComprobante c;
+    ComprobanteEnEdicion c;
     c.idCuenta = 1;
     c.razonSocial = QStringLiteral("Gabriel Diaz");
     c.letra = Comprobante::LetraA;
     c.sucursal = 1;
     c.fecha = QDate(2026, 3, 20);
-    c.subTotal = c.total = QStringLiteral("10,00");
+    c.totales.subTotal = c.totales.total = 10;
     const auto grabar = [&](qint64 numero) {
         c.numero = numero;
         c.contadorVisto = ContadorVisto::DePropuesta(Comprobante::LetraA, 1, proponer());

@@ -1,13 +1,16 @@
 // Storing a voucher in one transaction over the fixture database: the rows written,
 // a failure at each step leaving no trace, and two stations on one number counter.
 #include "Comprobante.h"
+#include "ComprobanteEnEdicion.h"
 #include "DatabaseTestMain.h"
 #include "ErrorGrabacion.h"
 #include "GrabadorComprobante.h"
 #include "TestDatabase.h"
 #include "TmFacturacion.h"
+#include "Valida.h"
 
 #include <future>
+#include <limits>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -22,17 +25,45 @@ const QStringList TablasEscritas = {QStringLiteral("CUENTAS"),
                                     QStringLiteral("ARTICULOSMOVIMIENTOS"),
                                     QStringLiteral("CODIGOS")};
 
-LineaComprobante linea(const char *cantidad, const char *codigo, const char *descripcion, const char *importe,
-                       const char *idArticulo)
+// A grid row as the window reads it from its cells.
+LineaEnEdicion linea(const char *cantidad, const char *codigo, const char *descripcion, const char *importe,
+                     const char *idArticulo)
 {
-    return {QString::fromUtf8(cantidad), QString::fromUtf8(codigo), QString::fromUtf8(descripcion),
-            QString::fromUtf8(importe), QString::fromUtf8(idArticulo)};
+    GrillaLineas::Fila fila;
+    fila[GrillaLineas::Cantidad] = QString::fromUtf8(cantidad);
+    fila[GrillaLineas::Codigo] = QString::fromUtf8(codigo);
+    fila[GrillaLineas::Detalle] = QString::fromUtf8(descripcion);
+    fila[GrillaLineas::Importe] = QString::fromUtf8(importe);
+    fila[GrillaLineas::IdArticulo] = QString::fromUtf8(idArticulo);
+    return ComprobanteEnEdicion::LineaDeFila(fila);
+}
+
+// An amount of the tables below; a text that is no number stands for an amount that is none.
+double importe(const QString &texto)
+{
+    double valor = 0;
+    return IntentarLeerNumero(texto, valor) ? valor : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The totals as the panels show them.
+Importes::Totales totales(double subTotal, double descuento, double recargo, double iva1, double iva2,
+                          double total)
+{
+    Importes::Totales t;
+    t.subTotal = subTotal;
+    t.descuento = descuento;
+    t.recargo = recargo;
+    t.subTotal1 = subTotal - descuento + recargo;
+    t.ivaInscripto = iva1;
+    t.ivaNoInscripto = iva2;
+    t.total = total;
+    return t;
 }
 
 // An invoice of letter A, branch 1, number 42 (the counter holds 41) for customer 1.
-DatosComprobante factura()
+ComprobanteEnEdicion factura()
 {
-    DatosComprobante c;
+    ComprobanteEnEdicion c;
     c.idCuenta = 1;
     c.razonSocial = QStringLiteral("Gabriel Diaz");
     c.categoriaIVA = 1;
@@ -42,12 +73,7 @@ DatosComprobante factura()
     c.sucursal = 1;
     c.numero = 42;
     c.fecha = QDate(2026, 4, 1);
-    c.subTotal = QStringLiteral("40,00");
-    c.descuento = QStringLiteral("4,00");
-    c.recargo = QStringLiteral("1,80");
-    c.iva1 = QStringLiteral("7,94");
-    c.iva2 = QStringLiteral("0,00");
-    c.total = QStringLiteral("45,74");
+    c.totales = totales(40, 4, 1.8, 7.94, 0, 45.74);
     c.observacion1 = QStringLiteral("Entrega en local");
     c.lineas = {linea("    3", "1001", "TORNILLO 3/8", "     30,00", "1"),
                 linea("    4", "1002", "TUERCA 3/8", "     10,00", "2"), linea("", "", "", "", ""),
@@ -56,9 +82,9 @@ DatosComprobante factura()
 }
 
 // A customer typed at the counter, without phone.
-DatosComprobante facturaClienteNuevo()
+ComprobanteEnEdicion facturaClienteNuevo()
 {
-    DatosComprobante c = factura();
+    ComprobanteEnEdicion c = factura();
     c.idCuenta = 0;
     c.razonSocial = QStringLiteral("NUEVO CLIENTE SRL");
     c.cuit = QStringLiteral("30-99999999-9");
@@ -213,7 +239,7 @@ void TestGrabarComprobante::facturaDeClienteElegido()
 
 void TestGrabarComprobante::clienteNuevoSinTelefono()
 {
-    const DatosComprobante c = facturaClienteNuevo();
+    const ComprobanteEnEdicion c = facturaClienteNuevo();
     GrabadorComprobante grabador(*m_datos);
     const ResultadoGrabacion r = grabador.grabar(c);
     QVERIFY(r.grabado);
@@ -275,13 +301,12 @@ void TestGrabarComprobante::tiposDeComprobante()
     QFETCH(double, recibo);
     QFETCH(int, codigo);
     QFETCH(double, importe);
-    DatosComprobante c = factura();
+    ComprobanteEnEdicion c = factura();
     c.tipoComprobante = tipo;
     c.recibo = recibo;
     if (tipo == 4) {
         c.lineas.clear();
-        c.subTotal = c.descuento = c.recargo = c.iva1 = c.iva2 = QStringLiteral("0,00");
-        c.total = QStringLiteral("150,00");
+        c.totales = totales(0, 0, 0, 0, 0, 150);
     }
     GrabadorComprobante grabador(*m_datos);
     const ResultadoGrabacion r = grabador.grabar(c);
@@ -324,7 +349,7 @@ void TestGrabarComprobante::numeroYContador()
     QFETCH(QString, numeroGuardado);
     QFETCH(int, clave);
     QFETCH(QString, conLetra);
-    DatosComprobante c = factura();
+    ComprobanteEnEdicion c = factura();
     c.letra = letra;
     c.sucursal = sucursal;
     c.numero = numero;
@@ -399,7 +424,7 @@ void TestGrabarComprobante::fallaEnCadaPaso()
     m_datos.reset();
     m_datos = m_db->connect();
 
-    DatosComprobante c = facturaClienteNuevo();
+    ComprobanteEnEdicion c = facturaClienteNuevo();
     c.lineas.push_back(linea("    2", "2001", "ARANDELA PLANA", "     19,98", "3"));
     const QList<int> antes = cuentas();
     GrabadorComprobante grabador(*m_datos);
@@ -454,13 +479,13 @@ void TestGrabarComprobante::valoresRechazados()
     QFETCH(QString, valor);
     QFETCH(int, paso);
     QFETCH(int, fila);
-    DatosComprobante c = facturaClienteNuevo();
+    ComprobanteEnEdicion c = facturaClienteNuevo();
     if (caso == QLatin1String("cantidad"))
-        c.lineas[1].cantidad = valor;
+        c.lineas[1] = linea(qPrintable(valor), "1002", "TUERCA 3/8", "     10,00", "2");
     else if (caso == QLatin1String("importe"))
-        c.lineas[1].importe = valor;
+        c.lineas[1].importe = importe(valor);
     else if (caso == QLatin1String("total"))
-        c.total = valor;
+        c.totales.total = importe(valor);
     else if (caso == QLatin1String("sucursal"))
         c.sucursal = valor.toInt();
     else
@@ -527,7 +552,7 @@ void TestGrabarComprobante::reglaDelNumero()
         m_db->exec(QStringLiteral("update or insert into CODIGOS (ID, VALOR) values (%1, %2) matching (ID)")
                        .arg(clave)
                        .arg(contador));
-    DatosComprobante c = factura();
+    ComprobanteEnEdicion c = factura();
     c.sucursal = sucursal;
     c.numero = numero;
     if (!visto.isEmpty())
@@ -606,7 +631,7 @@ void TestGrabarComprobante::fueraDeLimites()
     QFETCH(int, paso);
     QFETCH(int, fila);
     QFETCH(QString, detalle);
-    DatosComprobante c = facturaClienteNuevo();
+    ComprobanteEnEdicion c = facturaClienteNuevo();
     if (caso == QLatin1String("nombre"))
         c.razonSocial = valor;
     else if (caso == QLatin1String("cuit"))
@@ -620,11 +645,11 @@ void TestGrabarComprobante::fueraDeLimites()
     else if (caso == QLatin1String("descripcion"))
         c.lineas[1].descripcion = valor;
     else if (caso == QLatin1String("importe"))
-        c.lineas[1].importe = valor;
+        c.lineas[1].importe = importe(valor);
     else if (caso == QLatin1String("total"))
-        c.total = valor;
+        c.totales.total = importe(valor);
     else
-        c.subTotal = valor;
+        c.totales.subTotal = importe(valor);
     const QList<int> antes = cuentas();
     try {
         GrabadorComprobante(*m_datos).grabar(c);
@@ -642,9 +667,9 @@ void TestGrabarComprobante::fueraDeLimites()
     else if (caso == QLatin1String("descuentoCliente"))
         c.descuentoCliente = 100;
     else if (caso == QLatin1String("importe"))
-        c.lineas[1].importe = QStringLiteral("9999999999999,99");
+        c.lineas[1].importe = 9999999999999.99;
     else if (caso == QLatin1String("total") || caso == QLatin1String("subTotal"))
-        (caso == QLatin1String("total") ? c.total : c.subTotal) = QStringLiteral("-9999999999999,99");
+        (caso == QLatin1String("total") ? c.totales.total : c.totales.subTotal) = -9999999999999.99;
     else
         (caso == QLatin1String("nombre")     ? c.razonSocial
          : caso == QLatin1String("cuit")     ? c.cuit
@@ -675,10 +700,10 @@ void TestGrabarComprobante::importesExactos()
 {
     QFETCH(QString, importe);
     QFETCH(QString, guardado);
-    DatosComprobante c = factura();
-    c.subTotal = c.descuento = c.recargo = c.iva1 = c.iva2 = c.total = importe;
-    c.lineas = {linea("    1", "999999", "Importe al limite", "", "")};
-    c.lineas[0].importe = importe;
+    ComprobanteEnEdicion c = factura();
+    const double valor = ::importe(importe);
+    c.totales = totales(valor, valor, valor, valor, valor, valor);
+    c.lineas = {linea("    1", "999999", "Importe al limite", qPrintable(importe), "")};
     const ResultadoGrabacion r = GrabadorComprobante(*m_datos).grabar(c);
     QVERIFY(r.grabado);
     const QSqlRecord voucher = registro(
@@ -702,12 +727,12 @@ void TestGrabarComprobante::dosEstacionesMismoNumero()
     const std::unique_ptr<TmFacturacion> otra = m_db->connect();
     GrabadorComprobante estacion1(*m_datos);
     GrabadorComprobante estacion2(*otra);
-    DatosComprobante primera = factura();
+    ComprobanteEnEdicion primera = factura();
     primera.contadorVisto = ContadorVisto{1, 1, 41};
     QVERIFY(estacion1.grabar(primera).grabado);
 
     const QList<int> antes = cuentas();
-    DatosComprobante segunda = facturaClienteNuevo();
+    ComprobanteEnEdicion segunda = facturaClienteNuevo();
     segunda.letra = 1;
     segunda.contadorVisto = ContadorVisto{1, 1, 41};
     const ResultadoGrabacion tomado = estacion2.grabar(segunda);
@@ -775,7 +800,7 @@ void TestGrabarComprobante::esperaALaOtraEstacion()
     const bool ok = listo.get();
     ResultadoGrabacion r;
     if (ok) {
-        DatosComprobante c = factura();
+        ComprobanteEnEdicion c = factura();
         c.contadorVisto = ContadorVisto{1, 1, 41};
         r = GrabadorComprobante(*m_datos).grabar(c);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatosComprobante.h"
+#include "DireccionCliente.h"
 
 #include <QDialog>
 

@@ -234,15 +234,10 @@ void TfFacturacion::LlenarCliente(const DatosCliente &cliente)
 
 void TfFacturacion::CambiarTipoComprobante()
 {
-    const bool eraRecibo = FTipoComprobante == Recibo;
     FTipoComprobante = SiguienteTipo(FTipoComprobante);
     PresentarTipo();
     // The totals always belong to the type on screen: a receipt amount counts only for a Recibo.
-    Atrapar([this, eraRecibo] {
-        if (eraRecibo)
-            RefrescarSubTotal();
-        CalcularTotales();
-    });
+    Atrapar([this] { CalcularTotales(); });
     // Each electronic type has a series of its own: the number shown follows the type.
     if (CodigoElectronico() && Cabecera()->NroFactura()->value() != 0)
         ProponerNumeroElectronico();
@@ -292,13 +287,17 @@ void TfFacturacion::ColoresClienteNuevo()
 
 QString TfFacturacion::FaltanDatos() const
 {
+    return FaltanDatos(ComprobanteEnPantalla());
+}
+
+QString TfFacturacion::FaltanDatos(const ComprobanteEnEdicion &comprobante) const
+{
     QString faltan;
-    if (Cabecera()->RazonSocial()->text().isEmpty())
+    if (comprobante.razonSocial.isEmpty())
         faltan = QStringLiteral("RazonSocial");
     if (Cabecera()->NroFactura()->value() == 0)
         faltan += QStringLiteral("Nro.Factura");
-    double subTotal = 0;
-    if (!IntentarLeerNumero(PSubTotal->text(), subTotal) || subTotal == 0)
+    if (comprobante.totales.subTotal == 0)
         faltan += QStringLiteral("Importe");
     return faltan;
 }
@@ -334,7 +333,7 @@ bool TfFacturacion::DentroDeLimites()
     bool dentro = true;
     Atrapar([this, &dentro] {
         CalcularTotales();
-        if (const auto fuera = LimitesComprobante::Revisar(DatosParaGrabar())) {
+        if (const auto fuera = LimitesComprobante::Revisar(ComprobanteEnPantalla())) {
             Mensaje(fuera->detalle());
             EnfocarFalla(fuera->fila());
             dentro = false;
@@ -507,27 +506,18 @@ void TfFacturacion::EscribirCeldas(const Celdas &celdas)
         }
 }
 
-double TfFacturacion::SumaLineas() const
-{
-    QStringList importes;
-    for (int row = 1; row <= Filas; ++row)
-        importes << LineasFac->Cells(Importe, row);
-    return Importes::SumaImportes(importes);
-}
-
 void TfFacturacion::RefrescarSubTotal()
 {
-    PSubTotal->setText(Importes::TextoPanel(SumaLineas()));
+    ComprobanteEnEdicion lineas;
+    lineas.lineas = LineasEnPantalla();
+    PSubTotal->setText(Importes::TextoPanel(lineas.SubTotalLineas()));
 }
 
 // Totals.
 
 void TfFacturacion::CalcularTotales()
 {
-    // A Recibo without amount goes by its lines, even after an amount that was there before.
-    if (FTipoComprobante == Recibo && eRecibo->value() == 0)
-        RefrescarSubTotal();
-    const Importes::Totales totales = Importes::CalcularTotales(EntradaTotales());
+    const Importes::Totales totales = ComprobanteEnPantalla().totales;
     PSubTotal->setText(Importes::TextoPanel(totales.subTotal));
     PDescTot->setText(Importes::TextoPanel(totales.descuento));
     PRecargo->setText(Importes::TextoPanel(totales.recargo));
@@ -537,18 +527,11 @@ void TfFacturacion::CalcularTotales()
     PTotal->setText(Importes::TextoPanel(totales.total));
 }
 
+// A line's Enter prices it and checks its totals by the rest of the voucher; the
+// subtotal it checks is made from the cells of that moment.
 Importes::Entrada TfFacturacion::EntradaTotales() const
 {
-    Importes::Entrada entrada;
-    entrada.subTotal = LeerNumero(PSubTotal->text());
-    entrada.recibo = eRecibo->value();
-    entrada.descuentoG = eDescG->value();
-    entrada.recargoG = eRecarG->value();
-    entrada.tipoComprobante = FTipoComprobante;
-    entrada.categoriaIVA = Cabecera()->CategoriaIVA();
-    entrada.tasaIVA1 = FTasaIVA1;
-    entrada.tasaIVA2 = FTasaIVA2;
-    return entrada;
+    return ComprobanteSinLineas().EntradaTotales();
 }
 
 void TfFacturacion::eDescuentoChange()

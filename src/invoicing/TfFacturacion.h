@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ComprobanteElectronico.h"
-#include "DatosComprobante.h"
+#include "ComprobanteEnEdicion.h"
 #include "GrabacionDudosa.h"
 #include "GrillaLineas.h"
 #include "Importes.h"
@@ -49,16 +49,16 @@ public:
     void ColoresClienteNuevo();
     // What is missing before the voucher can be saved; empty when nothing is.
     QString FaltanDatos() const;
+    QString FaltanDatos(const ComprobanteEnEdicion &comprobante) const;
     void CalcularTotales();
     // Text of the grid cell under the cursor, as typed so far.
     QString CeldaActual() const;
     // Checks the voucher and saves it; an invoice is then offered for printing.
     // True when the voucher was stored and may leave the screen.
     bool GrabarComprobante();
-    // The voucher as the store takes it.
-    DatosComprobante DatosParaGrabar() const;
-    // The voucher as the print takes it from the fields.
-    DatosImpresion DatosParaImprimir() const;
+    // The voucher on screen, its totals computed: what the store, the print and the
+    // totals panels take.
+    ComprobanteEnEdicion ComprobanteEnPantalla() const;
 
     // The counter read when the number was last proposed (leaving the branch, or a
     // refused save); the save tells another station's voucher from a typed repair by it.
@@ -136,7 +136,7 @@ private:
     std::optional<int> CodigoElectronico() const;
     void ProponerNumeroElectronico();
     // Stores, authorizes and prints an electronic voucher; as GrabarComprobante.
-    bool GrabarElectronico();
+    bool GrabarElectronico(const ComprobanteEnEdicion &datos);
     // Prints an authorized voucher once (two copies and its PDF copy): `pantalla` is
     // the voucher just confirmed as the window showed it; without it, as stored.
     // False when it was not printed (taken by another station, or the print failed:
@@ -181,10 +181,12 @@ private:
     static IngresoLinea::Articulo ArticuloDeFila(const Dataset &articulos);
     GrillaLineas::Celdas CeldasDeLineas() const;
     void EscribirCeldas(const GrillaLineas::Celdas &celdas);
-    double SumaLineas() const;
+    std::vector<LineaEnEdicion> LineasEnPantalla() const;
     void RefrescarSubTotal();
 
     // Totals, payment, salesperson and receipt.
+    // The fields the totals and the line prices depend on, without the lines.
+    ComprobanteEnEdicion ComprobanteSinLineas() const;
     Importes::Entrada EntradaTotales() const;
     void eDescuentoChange();
     void eDescGEnter();

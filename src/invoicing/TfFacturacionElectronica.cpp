@@ -124,16 +124,15 @@ void TfFacturacion::ProponerNumeroElectronico()
     });
 }
 
-bool TfFacturacion::GrabarElectronico()
+bool TfFacturacion::GrabarElectronico(const ComprobanteEnEdicion &datos)
 {
     const AjustesElectronicos &ajustes = FElectronica->Ajustes();
-    const DatosComprobante datos = DatosParaGrabar();
     ComprobanteElectronico comprobante = ConfirmaElectronica::Comprobante(
         datos, ConfirmaElectronica::PuntoDeVenta(ajustes, static_cast<int>(datos.sucursal)),
         ajustes.alicuotaIvaId);
-    comprobante.formaPago = FFormaPago;
-    comprobante.tarjeta = FFormaPago == 3 ? eTarjeta->text() : QString();
-    comprobante.cupon = FFormaPago == 3 ? eCupon->text() : QString();
+    comprobante.formaPago = datos.formaPago;
+    comprobante.tarjeta = datos.formaPago == 3 ? datos.tarjeta : QString();
+    comprobante.cupon = datos.formaPago == 3 ? datos.cupon : QString();
     if (TipoComprobanteFiscal::EsNota(*CodigoElectronico())) {
         // A save in doubt is confirmed again citing what it cited.
         if (FGrabacionDudosa && FCitaDudosa) {
@@ -164,7 +163,7 @@ bool TfFacturacion::GrabarElectronico()
     if (grabado.dudosa) {
         // Perhaps stored: what it would print is kept as it was, as the pre-printed save does.
         if (!FGrabacionDudosa) {
-            FImpresionDudosa = DatosParaImprimir();
+            FImpresionDudosa = datos.Impresion();
             FCitaDudosa = comprobante;
         }
         FGrabacionDudosa = grabado.dudosa;
@@ -184,7 +183,7 @@ bool TfFacturacion::GrabarElectronico()
     Cabecera()->setIdCuenta(grabado.idCuenta);
     // A voucher stored before it was changed on screen prints as it was stored.
     const DatosImpresion impresion =
-        grabado.yaGrabado && impresionDudosa ? *impresionDudosa : DatosParaImprimir();
+        grabado.yaGrabado && impresionDudosa ? *impresionDudosa : datos.Impresion();
 
     // The store bounds every call by the settings' time-out; the status line says which step runs.
     const QString estado = Panel3->text();

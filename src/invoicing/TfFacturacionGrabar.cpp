@@ -21,37 +21,54 @@ namespace Vantero {
 
 using namespace GrillaLineas;
 
-DatosComprobante TfFacturacion::DatosParaGrabar() const
+// The window's edge: the fields and cells read once into the voucher as numbers.
+ComprobanteEnEdicion TfFacturacion::ComprobanteEnPantalla() const
 {
-    DatosComprobante datos;
-    datos.idCuenta = Cabecera()->IdCuenta();
-    datos.razonSocial = Cabecera()->RazonSocial()->text();
-    datos.cuit = Cabecera()->Cuit()->text();
-    datos.telefono = Cabecera()->Telefono()->text();
-    datos.categoriaIVA = Cabecera()->CategoriaIVA();
-    datos.descuentoCliente = eDescuento->value();
-    datos.direccion = fDireccion->Direccion();
-    datos.idVendedor = FIdVendedor;
-    datos.tipoComprobante = FTipoComprobante;
-    datos.letra = Cabecera()->Letra();
-    datos.sucursal = Cabecera()->Sucursal()->valorEntero();
-    datos.numero = Cabecera()->NroFactura()->valorEntero();
-    datos.contadorVisto = FContadorVisto;
-    datos.fecha = eFecha->date();
-    datos.subTotal = PSubTotal->text();
-    datos.descuento = PDescTot->text();
-    datos.recargo = PRecargo->text();
-    datos.iva1 = PIVAI->text();
-    datos.iva2 = PIVANOI->text();
-    datos.total = PTotal->text();
-    datos.recibo = FTipoComprobante == Comprobante::Recibo ? eRecibo->value() : 0;
-    datos.observacion1 = Linea1->text();
-    datos.observacion2 = Linea2->text();
-    for (int fila = 1; fila <= Filas; ++fila)
-        datos.lineas.push_back({LineasFac->Cells(Cantidad, fila), LineasFac->Cells(Codigo, fila),
-                                LineasFac->Cells(Detalle, fila), LineasFac->Cells(Importe, fila),
-                                LineasFac->Cells(IdArticulo, fila)});
-    return datos;
+    ComprobanteEnEdicion c = ComprobanteSinLineas();
+    c.razonSocial = Cabecera()->RazonSocial()->text();
+    c.domicilio = Cabecera()->Direccion()->text();
+    c.cuit = Cabecera()->Cuit()->text();
+    c.telefono = Cabecera()->Telefono()->text();
+    c.descuentoCliente = eDescuento->value();
+    c.direccion = fDireccion->Direccion();
+    c.idVendedor = FIdVendedor;
+    c.numeroVendedor = FNroVendedor;
+    c.sucursal = Cabecera()->Sucursal()->valorEntero();
+    c.numero = Cabecera()->NroFactura()->valorEntero();
+    c.contadorVisto = FContadorVisto;
+    c.fecha = eFecha->date();
+    c.fechaMostrada = eFecha->text();
+    c.formaPago = FFormaPago;
+    c.tarjeta = eTarjeta->text();
+    c.cupon = eCupon->text();
+    c.observacion1 = Linea1->text();
+    c.observacion2 = Linea2->text();
+    c.lineas = LineasEnPantalla();
+    c.CalcularTotales();
+    return c;
+}
+
+ComprobanteEnEdicion TfFacturacion::ComprobanteSinLineas() const
+{
+    ComprobanteEnEdicion c;
+    c.idCuenta = Cabecera()->IdCuenta();
+    c.categoriaIVA = Cabecera()->CategoriaIVA();
+    c.tipoComprobante = FTipoComprobante;
+    c.letra = Cabecera()->Letra();
+    c.descuentoGeneral = eDescG->value();
+    c.recargoGeneral = eRecarG->value();
+    c.recibo = eRecibo->value();
+    c.tasaIVA1 = FTasaIVA1;
+    c.tasaIVA2 = FTasaIVA2;
+    return c;
+}
+
+std::vector<LineaEnEdicion> TfFacturacion::LineasEnPantalla() const
+{
+    std::vector<LineaEnEdicion> lineas;
+    for (const Fila &fila : CeldasDeLineas())
+        lineas.push_back(ComprobanteEnEdicion::LineaDeFila(fila));
+    return lineas;
 }
 
 void TfFacturacion::EnfocarFalla(int fila)
@@ -67,17 +84,23 @@ void TfFacturacion::EnfocarFalla(int fila)
 
 bool TfFacturacion::GrabarComprobante()
 {
-    const QString faltan = FaltanDatos();
+    std::optional<ComprobanteEnEdicion> comprobante;
+    Atrapar([this, &comprobante] { comprobante = ComprobanteEnPantalla(); });
+    if (!comprobante) {
+        FlatButton1->setFocus();
+        return false;
+    }
+    const QString faltan = FaltanDatos(*comprobante);
     if (!faltan.isEmpty()) {
         Mensaje(QStringLiteral("Debe cargar: ") + faltan);
         FlatButton1->setFocus();
         return false;
     }
     if (CodigoElectronico())
-        return GrabarElectronico();
+        return GrabarElectronico(*comprobante);
     ResultadoGrabacion resultado;
     try {
-        resultado = GrabadorComprobante(*mFacturacion).grabar(DatosParaGrabar(), FGrabacionDudosa);
+        resultado = GrabadorComprobante(*mFacturacion).grabar(*comprobante, FGrabacionDudosa);
     } catch (const ErrorGrabacion &error) {
         // Rolled back: the voucher stays on screen, the customer's account as before, with the
         // focus where it can be mended.
@@ -89,7 +112,7 @@ bool TfFacturacion::GrabarComprobante()
         // Perhaps stored: the voucher stays as it is, and the next "Confirma" looks
         // before it stores anything.
         if (!FGrabacionDudosa)
-            FImpresionDudosa = DatosParaImprimir();
+            FImpresionDudosa = comprobante->Impresion();
         FGrabacionDudosa = resultado.dudosa;
         Mensaje(resultado.mensaje);
         FlatButton1->setFocus();
@@ -115,41 +138,8 @@ bool TfFacturacion::GrabarComprobante()
 
     // A voucher stored before it was changed on screen prints as it was stored.
     OfrecerImpresion(resultado.numeroConLetra,
-                     resultado.yaGrabado && impresionDudosa ? *impresionDudosa : DatosParaImprimir());
+                     resultado.yaGrabado && impresionDudosa ? *impresionDudosa : comprobante->Impresion());
     return true;
-}
-
-DatosImpresion TfFacturacion::DatosParaImprimir() const
-{
-    DatosImpresion datos;
-    datos.letra = Cabecera()->Letra();
-    datos.tipoComprobante = FTipoComprobante;
-    datos.fecha = eFecha->text();
-    datos.razonSocial = Cabecera()->RazonSocial()->text();
-    datos.numeroVendedor = FNroVendedor;
-    datos.direccion = Cabecera()->Direccion()->text();
-    datos.categoriaIVA = Cabecera()->CategoriaIVA();
-    datos.cuit = Cabecera()->Cuit()->text();
-    datos.formaPago = FFormaPago;
-    datos.tarjeta = eTarjeta->text();
-    datos.cupon = eCupon->text();
-    using namespace GrillaLineas;
-    for (int fila = 1; fila <= Filas; ++fila)
-        datos.lineas[static_cast<std::size_t>(fila - 1)] = {
-            LineasFac->Cells(Cantidad, fila), LineasFac->Cells(Codigo, fila), LineasFac->Cells(Detalle, fila),
-            LineasFac->Cells(PrecioDescontado, fila), LineasFac->Cells(Importe, fila)};
-    datos.observacion1 = Linea1->text();
-    datos.observacion2 = Linea2->text();
-    datos.descuento = PDescTot->text();
-    datos.recargo = PRecargo->text();
-    datos.tasaIVA1 = FTasaIVA1;
-    datos.tasaIVA2 = FTasaIVA2;
-    datos.subTotal = PSubTotal->text();
-    datos.subTotal1 = PSubTotal1->text();
-    datos.iva1 = PIVAI->text();
-    datos.iva2 = PIVANOI->text();
-    datos.total = PTotal->text();
-    return datos;
 }
 
 } // namespace Vantero

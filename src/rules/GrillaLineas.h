@@ -4,8 +4,8 @@
 #include <QString>
 
 // The line grid of a voucher: a title row and the rows of its lines, every cell
-// a text. The invoicing window types into it, the store and the print read it,
-// and the annulment window fills it for a reprint.
+// a text. The invoicing window types into it and reads it into the voucher being
+// edited (ComprobanteEnEdicion), and the annulment window fills it for a reprint.
 namespace GrillaLineas {
 
 enum Columna

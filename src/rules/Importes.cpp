@@ -3,6 +3,7 @@
 #include "Comprobante.h"
 #include "Valida.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <QRegularExpression>
@@ -53,6 +54,21 @@ QString TextoCelda(double valor, int ancho)
 QString TextoPanel(double valor)
 {
     return TextoCelda(valor, 0);
+}
+
+double AlCentavo(double valor)
+{
+    if (!std::isfinite(valor))
+        return valor;
+    const double centavos = Redondear2(valor);
+    if (!(std::fabs(centavos) >= 1e17))
+        return centavos;
+    char texto[64];
+    const auto escrito =
+        std::to_chars(texto, texto + sizeof texto, centavos, std::chars_format::scientific, 9);
+    double leido = centavos;
+    std::from_chars(texto, escrito.ptr, leido);
+    return leido;
 }
 
 bool ImporteCabe(double valor)

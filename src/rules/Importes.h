@@ -25,6 +25,9 @@ double SumaImportes(const QStringList &importes);
 QString TextoCelda(double valor, int ancho);
 // Totals panel text of an amount: two decimals, no padding.
 QString TextoPanel(double valor);
+// The amount a panel or a cell shows, as a number: to the cent, and from 10^17 on
+// to the ten significant digits of the exponent form those texts take there.
+double AlCentavo(double valor);
 
 // The largest amount a voucher carries, in either sign. Its columns are
 // NUMERIC(18,2), but amounts travel as binary doubles, which keep every cent only
@@ -41,7 +44,7 @@ QString RechazoPorcentaje(const QString &que, double valor);
 
 struct Entrada
 {
-    // What the subtotal panel shows: the sum of the line amounts.
+    // The sum of the line amounts, as the subtotal panel shows it.
     double subTotal = 0;
     double recibo = 0;
     double descuentoG = 0;

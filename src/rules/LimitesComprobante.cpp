@@ -2,7 +2,10 @@
 
 #include "Importes.h"
 #include "Largos.h"
+#include "Regional.h"
 #include "Valida.h"
+
+#include <charconv>
 
 namespace LimitesComprobante {
 
@@ -15,23 +18,25 @@ QString RechazoLargo(const QString &que, const QString &texto, int largo)
     return QStringLiteral("%1 admite hasta %2 caracteres (tiene %3)").arg(que).arg(largo).arg(texto.size());
 }
 
-// An amount text as the window's panels and cells write it: a number, two decimals
-// at most, within ImporteMaximo. Texts that are no number are left to the reading.
-QString RechazoTextoImporte(const QString &que, const QString &texto)
+// An amount within ImporteMaximo with two decimals at most, as the window's panels
+// and cells show it.
+QString RechazoValorImporte(const QString &que, double valor)
 {
-    double valor = 0;
-    if (!IntentarLeerNumero(texto, valor))
-        return QString();
     if (const QString rechazo = Importes::RechazoImporte(que, valor); !rechazo.isEmpty())
         return rechazo;
-    if (Redondear2(valor) != valor)
-        return QStringLiteral("%1 (%2) tiene mas de dos decimales").arg(que, texto.trimmed());
-    return QString();
+    if (Redondear2(valor) == valor)
+        return QString();
+    // The fewest digits that name it exactly, as it was written.
+    char digitos[64];
+    const auto escrito = std::to_chars(digitos, digitos + sizeof digitos, valor, std::chars_format::fixed);
+    return QStringLiteral("%1 (%2) tiene mas de dos decimales")
+        .arg(que, QString::fromLatin1(digitos, escrito.ptr - digitos)
+                      .replace(QLatin1Char('.'), Plataforma::separadorDecimal()));
 }
 
 } // namespace
 
-std::optional<ErrorGrabacion> Revisar(const DatosComprobante &c)
+std::optional<ErrorGrabacion> Revisar(const ComprobanteEnEdicion &c)
 {
     const auto fuera = [](PasoGrabacion paso, const QString &rechazo,
                           int fila = 0) -> std::optional<ErrorGrabacion> {
@@ -55,24 +60,26 @@ std::optional<ErrorGrabacion> Revisar(const DatosComprobante &c)
     }
 
     const QString observaciones = c.observacion1 + QLatin1Char('|') + c.observacion2;
-    const std::pair<const char *, QString> importes[] = {
-        {"El subtotal", c.subTotal}, {"El descuento", c.descuento}, {"El recargo", c.recargo},
-        {"El IVA Inscr.", c.iva1},   {"El IVA NO Inscr.", c.iva2},  {"El total", c.total}};
-    for (const auto &[que, texto] : importes)
+    const Importes::Totales &t = c.totales;
+    const std::pair<const char *, double> importes[] = {
+        {"El subtotal", t.subTotal},       {"El descuento", t.descuento},          {"El recargo", t.recargo},
+        {"El IVA Inscr.", t.ivaInscripto}, {"El IVA NO Inscr.", t.ivaNoInscripto}, {"El total", t.total}};
+    for (const auto &[que, valor] : importes)
         if (auto error =
-                fuera(PasoGrabacion::Comprobante, RechazoTextoImporte(QString::fromLatin1(que), texto)))
+                fuera(PasoGrabacion::Comprobante, RechazoValorImporte(QString::fromLatin1(que), valor)))
             return error;
-    if (auto error = fuera(PasoGrabacion::Comprobante,
-                           Importes::RechazoImporte(QStringLiteral("El importe del recibo"), c.recibo)))
+    if (auto error =
+            fuera(PasoGrabacion::Comprobante,
+                  Importes::RechazoImporte(QStringLiteral("El importe del recibo"), c.ImporteRecibo())))
         return error;
     if (auto error = fuera(PasoGrabacion::Comprobante, RechazoLargo(QStringLiteral("Las observaciones"),
                                                                     observaciones, Largo::Observaciones)))
         return error;
 
     int fila = 0;
-    for (const LineaComprobante &linea : c.lineas) {
+    for (const LineaEnEdicion &linea : c.lineas) {
         ++fila;
-        if (linea.cantidad.trimmed().isEmpty())
+        if (!linea.EsLinea())
             continue;
         const QString cual = QStringLiteral(" de la linea %1").arg(fila);
         if (auto error = fuera(
@@ -80,8 +87,9 @@ std::optional<ErrorGrabacion> Revisar(const DatosComprobante &c)
                 RechazoLargo(QStringLiteral("La descripcion") + cual, linea.descripcion, Largo::DetalleLinea),
                 fila))
             return error;
-        if (auto error = fuera(PasoGrabacion::Movimientos,
-                               RechazoTextoImporte(QStringLiteral("El importe") + cual, linea.importe), fila))
+        if (auto error = fuera(
+                PasoGrabacion::Movimientos,
+                RechazoValorImporte(QStringLiteral("El importe") + cual, linea.importe.value_or(0)), fila))
             return error;
     }
     return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatosComprobante.h"
+#include "ComprobanteEnEdicion.h"
 #include "ErrorGrabacion.h"
 
 #include <optional>
@@ -13,6 +13,6 @@ namespace LimitesComprobante {
 
 // The first value out of its limit, as the error of the step that would write it
 // (its detalle() is the operator's message); nothing when all fit.
-std::optional<ErrorGrabacion> Revisar(const DatosComprobante &comprobante);
+std::optional<ErrorGrabacion> Revisar(const ComprobanteEnEdicion &comprobante);
 
 } // namespace LimitesComprobante

@@ -5,10 +5,8 @@
 #include "LimitesComprobante.h"
 #include "TmFacturacion.h"
 #include "TransactionGuard.h"
-#include "Valida.h"
 #include "VerificacionDudosa.h"
 
-#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -20,15 +18,7 @@ QString texto(const QString &valor)
     return valor.isNull() ? QStringLiteral("") : valor;
 }
 
-double importe(const QString &valor, PasoGrabacion paso, int fila = 0)
-{
-    double leido = 0;
-    if (!IntentarLeerNumero(valor, leido))
-        throw ErrorGrabacion(paso, QStringLiteral("'%1' no es un importe").arg(valor), fila);
-    return leido;
-}
-
-NumeroComprobante numeroDe(const DatosComprobante &c)
+NumeroComprobante numeroDe(const ComprobanteEnEdicion &c)
 {
     return {c.letra, c.sucursal, c.numero, c.contadorVisto};
 }
@@ -50,9 +40,9 @@ struct GrabadorComprobante::Valores
     MovimientoCuenta comprobante;
     std::vector<Movimiento> movimientos;
 
-    // Every text that must become a number is read before anything is written, so a
-    // bad cell fails its step without touching the database.
-    static Valores leer(const DatosComprobante &c, bool numeroPropio)
+    // Everything is checked before anything is written, so a bad line fails its step
+    // without touching the database.
+    static Valores leer(const ComprobanteEnEdicion &c, bool numeroPropio)
     {
         if (c.tipoComprobante < 1 || c.tipoComprobante > 4)
             throw ErrorGrabacion(PasoGrabacion::Comprobante,
@@ -69,41 +59,36 @@ struct GrabadorComprobante::Valores
         m.idCuenta = c.idCuenta;
         m.fecha = c.fecha;
         m.codigo = Comprobante::CodigoDeTipo(c.tipoComprobante);
-        m.importe = c.recibo != 0 ? c.recibo : ::importe(c.subTotal, PasoGrabacion::Comprobante);
-        m.bonificacion = ::importe(c.descuento, PasoGrabacion::Comprobante);
-        m.recargo = ::importe(c.recargo, PasoGrabacion::Comprobante);
-        m.iva1 = ::importe(c.iva1, PasoGrabacion::Comprobante);
-        m.iva2 = ::importe(c.iva2, PasoGrabacion::Comprobante);
-        m.saldo = ::importe(c.total, PasoGrabacion::Comprobante);
+        const double recibo = c.ImporteRecibo();
+        m.importe = recibo != 0 ? recibo : c.totales.subTotal;
+        m.bonificacion = c.totales.descuento;
+        m.recargo = c.totales.recargo;
+        m.iva1 = c.totales.ivaInscripto;
+        m.iva2 = c.totales.ivaNoInscripto;
+        m.saldo = c.totales.total;
         m.idVendedor = c.idVendedor;
         m.observaciones = QString(c.observacion1 + QLatin1Char('|') + c.observacion2);
 
         int fila = 0;
-        for (const LineaComprobante &linea : c.lineas) {
+        for (const LineaEnEdicion &linea : c.lineas) {
             ++fila;
-            const QString cantidadTexto = linea.cantidad.trimmed();
-            if (cantidadTexto.isEmpty())
+            if (!linea.EsLinea())
                 continue;
-            bool ok = false;
-            const qint64 cantidad = cantidadTexto.toLongLong(&ok);
-            if (!ok || std::llabs(cantidad) > std::numeric_limits<int>::max())
+            // Its sign is turned: the lowest int has no opposite.
+            if (!linea.cantidad || *linea.cantidad == std::numeric_limits<int>::min())
                 throw ErrorGrabacion(PasoGrabacion::Movimientos,
                                      QStringLiteral("La cantidad '%1' de la fila %2 no es un numero entero")
-                                         .arg(linea.cantidad)
+                                         .arg(linea.cantidadTecleada)
                                          .arg(fila),
                                      fila);
-            qint64 idArticulo = 0;
-            if (!linea.idArticulo.trimmed().isEmpty()) {
-                idArticulo = linea.idArticulo.trimmed().toLongLong(&ok);
-                if (!ok || idArticulo < 0)
-                    throw ErrorGrabacion(PasoGrabacion::Movimientos,
-                                         QStringLiteral("El articulo '%1' de la fila %2 no es una clave")
-                                             .arg(linea.idArticulo)
-                                             .arg(fila),
-                                         fila);
-            }
-            v.movimientos.push_back({fila, idArticulo, static_cast<int>(-cantidad), texto(linea.descripcion),
-                                     ::importe(linea.importe, PasoGrabacion::Movimientos, fila)});
+            if (linea.idArticulo < 0)
+                throw ErrorGrabacion(PasoGrabacion::Movimientos,
+                                     QStringLiteral("El articulo '%1' de la fila %2 no es una clave")
+                                         .arg(linea.idArticulo)
+                                         .arg(fila),
+                                     fila);
+            v.movimientos.push_back({fila, linea.idArticulo, -*linea.cantidad, texto(linea.descripcion),
+                                     linea.importe.value_or(0)});
         }
         return v;
     }
@@ -111,7 +96,7 @@ struct GrabadorComprobante::Valores
 
 GrabadorComprobante::GrabadorComprobante(TmFacturacion &datos) : FDatos(datos), FEmision(datos) {}
 
-ResultadoGrabacion GrabadorComprobante::grabar(const DatosComprobante &comprobante,
+ResultadoGrabacion GrabadorComprobante::grabar(const ComprobanteEnEdicion &comprobante,
                                                const std::optional<GrabacionDudosa> &pendiente)
 {
     const Valores valores = Valores::leer(comprobante, FPropia.has_value());
@@ -163,7 +148,7 @@ ResultadoGrabacion GrabadorComprobante::sinSaber(const GrabacionDudosa &dudosa, 
     return resultado;
 }
 
-ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const DatosComprobante &c, const Valores &v)
+ResultadoGrabacion GrabadorComprobante::grabarEnTransaccion(const ComprobanteEnEdicion &c, const Valores &v)
 {
     const std::unique_ptr<TransactionGuard> transaccion = comenzar();
     // The counter first: it is locked until the end of this transaction, so two
@@ -212,7 +197,7 @@ std::unique_ptr<TransactionGuard> GrabadorComprobante::comenzar()
                         [this] { return std::make_unique<TransactionGuard>(FDatos.Base); });
 }
 
-qint64 GrabadorComprobante::grabarCliente(const DatosComprobante &c)
+qint64 GrabadorComprobante::grabarCliente(const ComprobanteEnEdicion &c)
 {
     const qint64 idCuenta = insertarCuenta(c);
     const qint64 idDireccion = insertarDireccion(idCuenta, c.direccion);
@@ -221,7 +206,7 @@ qint64 GrabadorComprobante::grabarCliente(const DatosComprobante &c)
     return idCuenta;
 }
 
-qint64 GrabadorComprobante::insertarCuenta(const DatosComprobante &c)
+qint64 GrabadorComprobante::insertarCuenta(const ComprobanteEnEdicion &c)
 {
     return EjecutarPaso(PasoGrabacion::Cuenta, [&] {
         StoredProcedure &p = FDatos.cliente_I;
@@ -281,7 +266,7 @@ void GrabadorComprobante::actualizarCliente(qint64 idCuenta, qint64 idDireccion,
     });
 }
 
-void GrabadorComprobante::grabarLineas(const DatosComprobante &c, const Valores &v, qint64 idComprobante)
+void GrabadorComprobante::grabarLineas(const ComprobanteEnEdicion &c, const Valores &v, qint64 idComprobante)
 {
     for (const Valores::Movimiento &m : v.movimientos)
         EjecutarPaso(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatosComprobante.h"
+#include "ComprobanteEnEdicion.h"
 #include "DbError.h"
 #include "EmisionComprobante.h"
 #include "ResultadoGrabacion.h"
@@ -33,7 +33,7 @@ public:
     // says so (`yaGrabado`); not stored, it is stored as usual; when the database
     // cannot tell yet, the result carries the doubt (`dudosa`), to be given back with
     // the same voucher on the next save, which looks first. Never stored twice.
-    ResultadoGrabacion grabar(const DatosComprobante &comprobante,
+    ResultadoGrabacion grabar(const ComprobanteEnEdicion &comprobante,
                               const std::optional<GrabacionDudosa> &pendiente = std::nullopt);
 
     // The electronic regime numbers its vouchers per point of sale and voucher type,
@@ -61,15 +61,15 @@ private:
     std::optional<ResultadoGrabacion> resolver(const GrabacionDudosa &dudosa);
     static ResultadoGrabacion sinSaber(const GrabacionDudosa &dudosa, const QString &razon);
 
-    ResultadoGrabacion grabarEnTransaccion(const DatosComprobante &comprobante, const Valores &valores);
+    ResultadoGrabacion grabarEnTransaccion(const ComprobanteEnEdicion &comprobante, const Valores &valores);
     std::unique_ptr<TransactionGuard> comenzar();
     // Steps 1a to 1d: the account, its address, its phone, and the account pointed at both.
-    qint64 grabarCliente(const DatosComprobante &comprobante);
-    qint64 insertarCuenta(const DatosComprobante &comprobante);
+    qint64 grabarCliente(const ComprobanteEnEdicion &comprobante);
+    qint64 insertarCuenta(const ComprobanteEnEdicion &comprobante);
     qint64 insertarDireccion(qint64 idCuenta, const DireccionCliente &direccion);
     qint64 insertarTelefono(qint64 idCuenta, const QString &telefono);
     void actualizarCliente(qint64 idCuenta, qint64 idDireccion, qint64 idTelefono);
-    void grabarLineas(const DatosComprobante &comprobante, const Valores &valores, qint64 idComprobante);
+    void grabarLineas(const ComprobanteEnEdicion &comprobante, const Valores &valores, qint64 idComprobante);
 
     TmFacturacion &FDatos;
     EmisionComprobante FEmision;

@@ -98,7 +98,7 @@ qint64 AutorizacionElectronica::NumeroPropuesto(int ptoVta, int cbteTipo)
     return FRegistro.Propuesto(ptoVta, cbteTipo);
 }
 
-ResultadoGrabacion AutorizacionElectronica::grabar(const DatosComprobante &datos,
+ResultadoGrabacion AutorizacionElectronica::grabar(const ComprobanteEnEdicion &datos,
                                                    const ComprobanteElectronico &e,
                                                    const std::optional<GrabacionDudosa> &pendiente)
 {

@@ -2,7 +2,7 @@
 
 #include "AjustesElectronicos.h"
 #include "ComprobanteElectronico.h"
-#include "DatosComprobante.h"
+#include "ComprobanteEnEdicion.h"
 #include "FilaFiscal.h"
 #include "GrabacionDudosa.h"
 #include "RegistroFiscal.h"
@@ -47,7 +47,7 @@ public:
     // and its request in the same transaction. Throws ErrorFiscal (Datos) when the
     // voucher cannot go to ARCA as it is, before storing anything; otherwise as
     // GrabadorComprobante::grabar.
-    ResultadoGrabacion grabar(const DatosComprobante &datos, const ComprobanteElectronico &electronico,
+    ResultadoGrabacion grabar(const ComprobanteEnEdicion &datos, const ComprobanteElectronico &electronico,
                               const std::optional<GrabacionDudosa> &pendiente = std::nullopt);
     // Authorizes a stored voucher, after the vouchers of its series that wait before
     // it. Never throws: every failure is a Pendiente with its reason.

@@ -4,7 +4,6 @@
 #include "ImporteFiscal.h"
 #include "Importes.h"
 #include "TipoComprobanteFiscal.h"
-#include "Valida.h"
 
 namespace {
 
@@ -27,13 +26,6 @@ qint64 MilesimosDeTasa(int alicuotaIvaId)
     }
 }
 
-// An amount as the window's totals show it ("1.234,56"); none is zero.
-qint64 Centavos(const QString &texto)
-{
-    double valor = 0;
-    return IntentarLeerNumero(texto, valor) ? ImporteFiscal::Centavos(valor) : 0;
-}
-
 } // namespace
 
 int ConfirmaElectronica::PuntoDeVenta(const AjustesElectronicos &ajustes, int sucursal)
@@ -43,7 +35,7 @@ int ConfirmaElectronica::PuntoDeVenta(const AjustesElectronicos &ajustes, int su
     return ajustes.puntosVenta.constFirst();
 }
 
-ComprobanteElectronico ConfirmaElectronica::Comprobante(const DatosComprobante &datos, int ptoVta,
+ComprobanteElectronico ConfirmaElectronica::Comprobante(const ComprobanteEnEdicion &datos, int ptoVta,
                                                         int alicuotaIvaId)
 {
     ComprobanteElectronico c;
@@ -53,8 +45,9 @@ ComprobanteElectronico ConfirmaElectronica::Comprobante(const DatosComprobante &
     c.fecha = datos.fecha;
     c.categoriaIVA = datos.categoriaIVA;
     c.documento = datos.cuit;
-    c.totalCentavos = Centavos(datos.total);
-    c.ivaCentavos = Centavos(datos.iva1) + Centavos(datos.iva2);
+    c.totalCentavos = ImporteFiscal::Centavos(datos.totales.total);
+    c.ivaCentavos = ImporteFiscal::Centavos(datos.totales.ivaInscripto) +
+                    ImporteFiscal::Centavos(datos.totales.ivaNoInscripto);
     if (c.ivaCentavos == 0) {
         // round(total / (1 + rate)), in integers.
         const qint64 tasa = MilesimosDeTasa(alicuotaIvaId);

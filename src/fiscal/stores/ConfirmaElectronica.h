@@ -2,7 +2,7 @@
 
 #include "AjustesElectronicos.h"
 #include "ComprobanteElectronico.h"
-#include "DatosComprobante.h"
+#include "ComprobanteEnEdicion.h"
 #include "DatosImpresionElectronica.h"
 #include "FilaFiscal.h"
 #include "ResultadoElectronico.h"
@@ -19,7 +19,8 @@ public:
     // The voucher's figures in cents as the window shows them. A voucher whose IVA the
     // window does not show (letter B, prices with IVA) carries the IVA its total
     // contains at the company's rate, as ARCA asks every voucher to discriminate it.
-    static ComprobanteElectronico Comprobante(const DatosComprobante &datos, int ptoVta, int alicuotaIvaId);
+    static ComprobanteElectronico Comprobante(const ComprobanteEnEdicion &datos, int ptoVta,
+                                              int alicuotaIvaId);
     // The print of an authorized voucher: its print record (the window's, or the one
     // read back from the database), and from its fiscal state the request as ARCA
     // authorized it (type, number, receiver's document, total, IVA), its CAE and the

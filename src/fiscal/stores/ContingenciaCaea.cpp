@@ -177,7 +177,8 @@ QStringList ContingenciaCaea::AsegurarCodigos(const Progreso &progreso)
     return avisos;
 }
 
-ResultadoGrabacion ContingenciaCaea::grabar(const DatosComprobante &datos, const ComprobanteElectronico &e,
+ResultadoGrabacion ContingenciaCaea::grabar(const ComprobanteEnEdicion &datos,
+                                            const ComprobanteElectronico &e,
                                             const std::optional<GrabacionDudosa> &pendiente)
 {
     const SolicitudElectronica::Armado armado =

@@ -3,7 +3,7 @@
 #include "AjustesElectronicos.h"
 #include "CaeaVigente.h"
 #include "ComprobanteElectronico.h"
-#include "DatosComprobante.h"
+#include "ComprobanteEnEdicion.h"
 #include "FilaCaea.h"
 #include "FilaFiscal.h"
 #include "GrabacionDudosa.h"
@@ -66,7 +66,7 @@ public:
     // Throws ErrorFiscal (Datos, Configuracion) when the voucher cannot go under a code
     // (no code for its fortnight, no CAEA point of sale); otherwise as
     // GrabadorComprobante::grabar.
-    ResultadoGrabacion grabar(const DatosComprobante &datos, const ComprobanteElectronico &electronico,
+    ResultadoGrabacion grabar(const ComprobanteEnEdicion &datos, const ComprobanteElectronico &electronico,
                               const std::optional<GrabacionDudosa> &pendiente = std::nullopt);
     // Never throws: Autorizado (printable, `caea` set) or Pendiente with why not.
     ResultadoElectronico trasladar(qint64 idComprobante);
