@@ -31,24 +31,6 @@ NumeroComprobante NumeroDe(const PedidoAnulacion &pedido)
     return {pedido.letra, pedido.sucursal, pedido.numero, pedido.contadorVisto};
 }
 
-// The new invoice keeps the old one's customer, date, code, amounts, salesperson and observations.
-MovimientoCuenta ComoReemitida(const DatosFactura &vieja)
-{
-    MovimientoCuenta m;
-    m.idCuenta = vieja.idCuenta;
-    m.fecha = vieja.fecha;
-    m.codigo = vieja.codigo;
-    m.importe = vieja.importe;
-    m.bonificacion = vieja.bonificacion;
-    m.recargo = vieja.recargo;
-    m.iva1 = vieja.iva1;
-    m.iva2 = vieja.iva2;
-    m.saldo = vieja.saldo;
-    m.idVendedor = vieja.idVendedor;
-    m.observaciones = vieja.observaciones;
-    return m;
-}
-
 } // namespace
 
 AnulacionFacturas::AnulacionFacturas(TmFacturacion &datos)
@@ -178,16 +160,19 @@ Reemision AnulacionFacturas::Reemitir(const PedidoAnulacion &pedido)
     lineas.close();
     lineas.setParam(Clave, pedido.idComprobante);
     lineas.open();
-    const auto vendedor = DatosVendedor::Leer(FDatos, vieja->idVendedor);
+    const MovimientoCuenta &movimiento = vieja->movimiento;
+    const auto vendedor = DatosVendedor::Leer(FDatos, movimiento.idVendedor);
     Reemision nueva;
-    nueva.fecha = vieja->fecha;
+    nueva.fecha = movimiento.fecha;
     nueva.reimpresion =
         ArmarReimpresion(*vieja, LineaFactura::DeFilas(lineas), pedido.letra,
                          DatosCliente::LeerDireccion(FDatos, vieja->domicilio).value_or(QString()),
                          vendedor ? vendedor->numero : QString());
 
     MarcarAnulada(pedido.idComprobante);
-    nueva.idComprobante = FEmision.Emitir(NumeroDe(pedido), ComoReemitida(*vieja));
+    // The new invoice is the old row, customer, date, code, amounts, salesperson and
+    // observations, issued under the new number.
+    nueva.idComprobante = FEmision.Emitir(NumeroDe(pedido), movimiento);
     MoverLineas(pedido.idComprobante, nueva.idComprobante);
     nueva.numeroConLetra = Comprobante::NumeroConLetra(pedido.letra, pedido.sucursal, pedido.numero);
     return nueva;

@@ -33,11 +33,12 @@ LineaImpresion lineaDe(const LineaFactura &linea)
 DatosImpresion ArmarReimpresion(const DatosFactura &factura, const std::vector<LineaFactura> &lineas,
                                 int letra, const QString &direccion, const QString &nroVendedor)
 {
+    const MovimientoCuenta &m = factura.movimiento;
     DatosImpresion datos;
     datos.letra = letra;
-    datos.tipoComprobante = Comprobante::TipoDeCodigo(factura.codigo);
+    datos.tipoComprobante = Comprobante::TipoDeCodigo(m.codigo);
     // As the date field shows it.
-    datos.fecha = factura.fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    datos.fecha = m.fecha.toString(QStringLiteral("dd/MM/yyyy"));
     datos.razonSocial = factura.razonSocial;
     datos.numeroVendedor = nroVendedor;
     datos.direccion = direccion;
@@ -47,12 +48,12 @@ DatosImpresion ArmarReimpresion(const DatosFactura &factura, const std::vector<L
     // The form has room for as many lines as the voucher grid.
     for (std::size_t i = 0; i < lineas.size() && i < datos.lineas.size(); ++i)
         datos.lineas[i] = lineaDe(lineas[i]);
-    datos.descuento = TextoDosDecimales(factura.bonificacion);
-    datos.recargo = TextoDosDecimales(factura.recargo);
-    datos.subTotal = TextoDosDecimales(factura.importe);
-    datos.subTotal1 = TextoDosDecimales(Redondear2(factura.importe - factura.bonificacion + factura.recargo));
-    datos.iva1 = TextoDosDecimales(factura.iva1);
-    datos.iva2 = TextoDosDecimales(factura.iva2);
-    datos.total = TextoDosDecimales(factura.total);
+    datos.descuento = TextoDosDecimales(m.bonificacion);
+    datos.recargo = TextoDosDecimales(m.recargo);
+    datos.subTotal = TextoDosDecimales(m.importe);
+    datos.subTotal1 = TextoDosDecimales(Redondear2(m.importe - m.bonificacion + m.recargo));
+    datos.iva1 = TextoDosDecimales(m.iva1);
+    datos.iva2 = TextoDosDecimales(m.iva2);
+    datos.total = TextoDosDecimales(m.total);
     return datos;
 }

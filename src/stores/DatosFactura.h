@@ -1,7 +1,8 @@
 #pragma once
 
+#include "MovimientoCuenta.h"
+
 #include <optional>
-#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -11,22 +12,7 @@ class Dataset;
 // its customer.
 struct DatosFactura
 {
-    qint64 id = 0;
-    qint64 idCuenta = 0;
-    QString numero;
-    QDate fecha;
-    int codigo = 0;
-    double importe = 0;
-    double bonificacion = 0;
-    double recargo = 0;
-    double iva1 = 0;
-    double iva2 = 0;
-    double total = 0;
-    double saldo = 0;
-    int cancelada = 0;
-    qint64 idVendedor = 0;
-    // As stored, null included.
-    QVariant observaciones;
+    MovimientoCuenta movimiento;
     QString razonSocial;
     QString cuit;
     QVariant domicilio;

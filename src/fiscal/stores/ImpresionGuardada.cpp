@@ -54,7 +54,8 @@ DatosImpresion ImpresionGuardada::Comprobante(const FilaFiscal &f)
     lineas.close();
     lineas.setParam(Clave, f.idComprobante);
     lineas.open();
-    const std::optional<DatosVendedor> vendedor = DatosVendedor::Leer(FDatos, guardada->idVendedor);
+    const std::optional<DatosVendedor> vendedor =
+        DatosVendedor::Leer(FDatos, guardada->movimiento.idVendedor);
     DatosImpresion d = ArmarReimpresion(
         *guardada, LineaFactura::DeFilas(lineas), TipoComprobanteFiscal::LetraDeCodigo(f.cbteTipo),
         DatosCliente::LeerDireccion(FDatos, guardada->domicilio).value_or(QString()),
@@ -63,7 +64,7 @@ DatosImpresion ImpresionGuardada::Comprobante(const FilaFiscal &f)
     d.tarjeta = f.tarjeta;
     d.cupon = f.cupon;
     // Stored as "first|second", as the window's two lines.
-    const QStringList observaciones = guardada->observaciones.toString().split(QLatin1Char('|'));
+    const QStringList observaciones = guardada->movimiento.observaciones.toString().split(QLatin1Char('|'));
     d.observacion1 = observaciones.value(0);
     d.observacion2 = observaciones.mid(1).join(QLatin1Char('|'));
     // The rate ARCA was told, which is the one its IVA was computed at.
