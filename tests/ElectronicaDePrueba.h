@@ -4,7 +4,6 @@
 // (the voucher's figures, and the same in cents), for a customer of the test data.
 #include "ComprobanteElectronico.h"
 #include "ComprobanteEnEdicion.h"
-#include "LineaDePrueba.h"
 
 #include <QDate>
 
@@ -35,7 +34,14 @@ inline ComprobanteDePruebaElectronico ComprobanteElectronicoDePrueba(int ptoVta,
     d.totales.subTotal = d.totales.subTotal1 = pesos(neto);
     d.totales.ivaInscripto = pesos(iva);
     d.totales.total = pesos(neto + iva);
-    d.lineas = {LineaDePrueba(2, QStringLiteral("1001"), QStringLiteral("TORNILLO 3/8"), pesos(neto), 1)};
+    LineaEnEdicion linea;
+    linea.cantidadTecleada = QStringLiteral("    2");
+    linea.cantidad = 2;
+    linea.codigo = QStringLiteral("1001");
+    linea.descripcion = QStringLiteral("TORNILLO 3/8");
+    linea.importe = pesos(neto);
+    linea.idArticulo = 1;
+    d.lineas = {linea};
 
     ComprobanteElectronico &e = c.electronico;
     e.tipoComprobante = tipo;
