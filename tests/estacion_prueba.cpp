@@ -145,7 +145,19 @@ public:
             try {
                 if (pendiente) {
                     const AnulacionDudosa dudosa = *pendiente;
-                    if (AnulacionFacturas(m_datos).Verificar(dudosa)) {
+                    bool grabada = false;
+                    try {
+                        grabada = AnulacionFacturas(m_datos).Verificar(dudosa);
+                    } catch (const DbError &error) {
+                        // Still not known: the window keeps the doubt and its operator
+                        // confirms again once the server answers.
+                        ++m_cifras.dudosos;
+                        Fallo(
+                            AnulacionDudosa(dudosa.dudosa(), dudosa.reemision(), error.message()).mensaje());
+                        QThread::msleep(300);
+                        return false;
+                    }
+                    if (grabada) {
                         ++m_cifras.resueltos;
                         Reemitido(vieja, dudosa.dudosa().idComprobante, pedido.numero);
                         return true;

@@ -19,7 +19,7 @@
 
 using Vantero::TfFacturacion;
 
-class TestStartup : public QObject
+class TestArranque : public QObject
 {
     Q_OBJECT
 private slots:
@@ -27,7 +27,7 @@ private slots:
     void errorQueLlegaAlBucle();
 };
 
-void TestStartup::tituloYObjetos()
+void TestArranque::tituloYObjetos()
 {
     QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Facturacion"));
     TestDatabase db;
@@ -75,7 +75,7 @@ public:
 };
 } // namespace
 
-void TestStartup::errorQueLlegaAlBucle()
+void TestArranque::errorQueLlegaAlBucle()
 {
     MessageBoxWatcher cajas;
     Lanzador lanzador;
@@ -85,5 +85,5 @@ void TestStartup::errorQueLlegaAlBucle()
     QCOMPARE(cajas.captions().first(), QStringLiteral("Facturacion"));
 }
 
-FACTURACION_TEST_MAIN(TestStartup)
+FACTURACION_TEST_MAIN(TestArranque)
 #include "tst_arranque.moc"

@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-class TestScreenshots : public QObject
+class TestCapturas : public QObject
 {
     Q_OBJECT
 private slots:
@@ -39,7 +39,7 @@ private:
     QDir m_carpeta;
 };
 
-void TestScreenshots::initTestCase()
+void TestCapturas::initTestCase()
 {
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
@@ -48,13 +48,13 @@ void TestScreenshots::initTestCase()
     QVERIFY(m_carpeta.mkpath(QStringLiteral(".")));
 }
 
-void TestScreenshots::cleanupTestCase()
+void TestCapturas::cleanupTestCase()
 {
     m_datos.reset();
     m_db.reset();
 }
 
-void TestScreenshots::guardar(QWidget *ventana, const QString &nombre)
+void TestCapturas::guardar(QWidget *ventana, const QString &nombre)
 {
     QVERIFY(QTest::qWaitForWindowExposed(ventana));
     const QString ruta = m_carpeta.filePath(nombre + QStringLiteral(".png"));
@@ -63,7 +63,7 @@ void TestScreenshots::guardar(QWidget *ventana, const QString &nombre)
     QVERIFY(imagen.save(ruta));
 }
 
-void TestScreenshots::busquedas_data()
+void TestCapturas::busquedas_data()
 {
     QTest::addColumn<int>("cual");
     QTest::addColumn<QString>("teclas");
@@ -73,7 +73,7 @@ void TestScreenshots::busquedas_data()
     QTest::newRow("buscar-vendedor") << 2 << "p" << false;
 }
 
-void TestScreenshots::busquedas()
+void TestCapturas::busquedas()
 {
     QFETCH(int, cual);
     QFETCH(QString, teclas);
@@ -92,7 +92,7 @@ void TestScreenshots::busquedas()
     guardar(busqueda.get(), QString::fromLatin1(QTest::currentDataTag()));
 }
 
-void TestScreenshots::direccion()
+void TestCapturas::direccion()
 {
     TfDireccion dialogo;
     dialogo.mTipoDeDireccion->setEditText(QStringLiteral("Comercial"));
@@ -106,7 +106,7 @@ void TestScreenshots::direccion()
     guardar(&dialogo, QStringLiteral("direccion"));
 }
 
-void TestScreenshots::impresoras()
+void TestCapturas::impresoras()
 {
     // The dot-matrix printer of letter A has a queue without a driver: a text printer.
     InstalledPrinters::setFixed(
@@ -120,7 +120,7 @@ void TestScreenshots::impresoras()
     InstalledPrinters::setFixed(std::nullopt);
 }
 
-void TestScreenshots::confirmacion()
+void TestCapturas::confirmacion()
 {
     TFGrabando dialogo;
     dialogo.FlatPanel1->setText(QStringLiteral("A 0001-00000042"));
@@ -128,5 +128,5 @@ void TestScreenshots::confirmacion()
     guardar(&dialogo, QStringLiteral("confirmacion"));
 }
 
-FACTURACION_TEST_MAIN(TestScreenshots)
+FACTURACION_TEST_MAIN(TestCapturas)
 #include "tst_capturas.moc"

@@ -35,7 +35,7 @@ QPair<int, int> tinta(const QImage &imagen, const QRect &zona)
 
 } // namespace
 
-class TestComponents : public QObject
+class TestComponentes : public QObject
 {
     Q_OBJECT
 private slots:
@@ -53,7 +53,7 @@ private slots:
     void grillaTomaCaracteresEnteros();
 };
 
-void TestComponents::campoPlanoMuestraElFoco()
+void TestComponentes::campoPlanoMuestraElFoco()
 {
     QWidget ventana;
     auto *layout = new QVBoxLayout(&ventana);
@@ -83,7 +83,7 @@ void TestComponents::campoPlanoMuestraElFoco()
 
 // The grid's fixed-pitch font lines up numbers padded with blanks on their right
 // edge, while other texts start at the left of their cell.
-void TestComponents::grillaAlineaLosNumerosRellenados()
+void TestComponentes::grillaAlineaLosNumerosRellenados()
 {
     GrillaTexto grilla(2, 4);
     grilla.resize(420, 160);
@@ -109,7 +109,7 @@ void TestComponents::grillaAlineaLosNumerosRellenados()
              "an unpadded text lies in the left half");
 }
 
-void TestComponents::grillaEditaCeldasConTeclas()
+void TestComponentes::grillaEditaCeldasConTeclas()
 {
     GrillaTexto grilla(8, 24);
     QCOMPARE(grilla.filas(), 24);
@@ -146,7 +146,7 @@ void TestComponents::grillaEditaCeldasConTeclas()
     QCOMPARE(grilla.Cells(0, 0), QStringLiteral("Cantidad"));
 }
 
-void TestComponents::ventanaSinBordeConSombra()
+void TestComponentes::ventanaSinBordeConSombra()
 {
     TFGrabando ventana;
     QVERIFY(ventana.windowFlags() & Qt::FramelessWindowHint);
@@ -165,7 +165,7 @@ void TestComponents::ventanaSinBordeConSombra()
 
 // A date is taken as typed. One that does not exist is not changed into another: the
 // field is not left, the operator reads why, and the text stays to be mended.
-void TestComponents::fechaTecleada_data()
+void TestComponentes::fechaTecleada_data()
 {
     QTest::addColumn<QDate>("antes");
     QTest::addColumn<QString>("teclas");
@@ -191,7 +191,7 @@ void TestComponents::fechaTecleada_data()
     QTest::newRow("solo el dia") << marzo << "7" << QString() << QDate(2026, 3, 7);
 }
 
-void TestComponents::fechaTecleada()
+void TestComponentes::fechaTecleada()
 {
     QFETCH(QDate, antes);
     QFETCH(QString, teclas);
@@ -237,7 +237,7 @@ void TestComponents::fechaTecleada()
 
 // A click that takes the focus away from a date that does not exist does not reach its
 // button: "Confirma" would store the date held before, not the one shown.
-void TestComponents::fechaQueNoExisteRetieneElClic()
+void TestComponentes::fechaQueNoExisteRetieneElClic()
 {
     QWidget ventana;
     auto *layout = new QVBoxLayout(&ventana);
@@ -267,7 +267,7 @@ void TestComponents::fechaQueNoExisteRetieneElClic()
 // A number field is typed without thousands separators. A text that would leave it
 // holding another number than the one written, typed or pasted, is refused with a
 // word instead of being cut or read as zero.
-void TestComponents::numeroSinSeparadorDeMiles_data()
+void TestComponentes::numeroSinSeparadorDeMiles_data()
 {
     QTest::addColumn<int>("formato");
     QTest::addColumn<bool>("pegado");
@@ -306,7 +306,7 @@ void TestComponents::numeroSinSeparadorDeMiles_data()
         << "0" << 0.0 << "\"1234567890\" tiene mas cifras de las que admite el campo (9)";
 }
 
-void TestComponents::numeroSinSeparadorDeMiles()
+void TestComponentes::numeroSinSeparadorDeMiles()
 {
     QFETCH(int, formato);
     QFETCH(bool, pegado);
@@ -341,7 +341,7 @@ void TestComponents::numeroSinSeparadorDeMiles()
 // A text field takes what is pasted without the characters nobody sees, and cuts it
 // to its length between whole characters: never half an emoji, which the database
 // would store as "?", nor a letter without its accent.
-void TestComponents::textoPegadoLimpioYCortado_data()
+void TestComponentes::textoPegadoLimpioYCortado_data()
 {
     QTest::addColumn<int>("largo");
     QTest::addColumn<QString>("antes");
@@ -360,7 +360,7 @@ void TestComponents::textoPegadoLimpioYCortado_data()
     QTest::newRow("mitad de un par") << 50 << "" << QString(QChar(0xD83D)) + QStringLiteral("ok") << "ok";
 }
 
-void TestComponents::textoPegadoLimpioYCortado()
+void TestComponentes::textoPegadoLimpioYCortado()
 {
     QFETCH(int, largo);
     QFETCH(QString, antes);
@@ -387,7 +387,7 @@ void TestComponents::textoPegadoLimpioYCortado()
 
 // A key that types a character of two code units puts it whole in the cell; it goes
 // whole with Backspace, and does not go in at all where only half of it fits.
-void TestComponents::grillaTomaCaracteresEnteros()
+void TestComponentes::grillaTomaCaracteresEnteros()
 {
     GrillaTexto grilla(2, 4);
     grilla.setLargoMaximo(1, 3);
@@ -411,5 +411,5 @@ void TestComponents::grillaTomaCaracteresEnteros()
     QCOMPARE(grilla.Cells(1, 1), QStringLiteral("a"));
 }
 
-FACTURACION_TEST_MAIN(TestComponents)
+FACTURACION_TEST_MAIN(TestComponentes)
 #include "tst_componentes.moc"

@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-class TestVoucher : public QObject
+class TestComprobante : public QObject
 {
     Q_OBJECT
 private slots:
@@ -62,18 +62,18 @@ QString foco()
 
 } // namespace
 
-void TestVoucher::init()
+void TestComprobante::init()
 {
     m_prueba = std::make_unique<VentanaDePrueba>();
     QVERIFY(m_prueba->db.isValid());
 }
 
-void TestVoucher::cleanup()
+void TestComprobante::cleanup()
 {
     m_prueba.reset();
 }
 
-void TestVoucher::ventanaAlMostrarse()
+void TestComprobante::ventanaAlMostrarse()
 {
     TfFacturacion *v = mostrar();
     QCOMPARE(v->size(), QSize(712, 544));
@@ -105,7 +105,7 @@ void TestVoucher::ventanaAlMostrarse()
                             "|   [F10] Impresoras"));
 }
 
-void TestVoucher::ordenDeCampos_data()
+void TestComprobante::ordenDeCampos_data()
 {
     QTest::addColumn<QString>("cliente");
     QTest::addColumn<bool>("recibo");
@@ -138,7 +138,7 @@ void TestVoucher::ordenDeCampos_data()
         << 1;
 }
 
-void TestVoucher::ordenDeCampos()
+void TestComprobante::ordenDeCampos()
 {
     QFETCH(QString, cliente);
     QFETCH(bool, recibo);
@@ -164,7 +164,7 @@ void TestVoucher::ordenDeCampos()
     QVERIFY(cajas.texts().isEmpty());
 }
 
-void TestVoucher::tipoDeComprobante()
+void TestComprobante::tipoDeComprobante()
 {
     TfFacturacion *v = mostrar();
     // An empty name keeps the focus.
@@ -209,7 +209,7 @@ void TestVoucher::tipoDeComprobante()
     QCOMPARE(v->eRecibo->value(), 0.0);
 }
 
-void TestVoucher::numeroPropuesto_data()
+void TestComprobante::numeroPropuesto_data()
 {
     QTest::addColumn<QString>("cliente");
     QTest::addColumn<int>("sucursal");
@@ -225,7 +225,7 @@ void TestVoucher::numeroPropuesto_data()
     QTest::newRow("sucursal que daria la fila de una tasa") << "BAZAR" << 0 << 0 << true;
 }
 
-void TestVoucher::numeroPropuesto()
+void TestComprobante::numeroPropuesto()
 {
     QFETCH(QString, cliente);
     QFETCH(int, sucursal);
@@ -247,7 +247,7 @@ void TestVoucher::numeroPropuesto()
         QCOMPARE(v->Cabecera()->Sucursal()->color(), v->FColorNormal);
 }
 
-void TestVoucher::faltanDatos_data()
+void TestComprobante::faltanDatos_data()
 {
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<int>("numero");
@@ -265,7 +265,7 @@ void TestVoucher::faltanDatos_data()
                                 << "Debe cargar: RazonSocial";
 }
 
-void TestVoucher::faltanDatos()
+void TestComprobante::faltanDatos()
 {
     QFETCH(QString, nombre);
     QFETCH(int, numero);
@@ -289,7 +289,7 @@ void TestVoucher::faltanDatos()
         QCOMPARE(foco(), QStringLiteral("FlatButton1"));
 }
 
-void TestVoucher::clienteElegido()
+void TestComprobante::clienteElegido()
 {
     TfFacturacion *v = mostrar();
     m_prueba->elegirCliente(QStringLiteral("Gabriel"));
@@ -348,7 +348,7 @@ void TestVoucher::clienteElegido()
     QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
 }
 
-void TestVoucher::direccionDelCliente_data()
+void TestComprobante::direccionDelCliente_data()
 {
     QTest::addColumn<QString>("cambio");
     QTest::addColumn<QString>("direccion");
@@ -360,7 +360,7 @@ void TestVoucher::direccionDelCliente_data()
                                << "San Martin 1234 2 B 7600 Mar del Plata Buenos Aires  ";
 }
 
-void TestVoucher::direccionDelCliente()
+void TestComprobante::direccionDelCliente()
 {
     QFETCH(QString, cambio);
     QFETCH(QString, direccion);
@@ -370,7 +370,7 @@ void TestVoucher::direccionDelCliente()
     QCOMPARE(v->Cabecera()->Direccion()->text(), direccion);
 }
 
-void TestVoucher::clienteNuevo()
+void TestComprobante::clienteNuevo()
 {
     TfFacturacion *v = mostrar();
     int abierto = 0;
@@ -458,7 +458,7 @@ void TestVoucher::clienteNuevo()
     QCOMPARE(v->Cabecera()->RazonSocial()->normalColor(), QColor(0, 128, 128));
 }
 
-void TestVoucher::limpiarConservaLetraYTasas()
+void TestComprobante::limpiarConservaLetraYTasas()
 {
     MessageBoxWatcher cajas;
     TfFacturacion *v = mostrar();
@@ -479,7 +479,7 @@ void TestVoucher::limpiarConservaLetraYTasas()
     QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
 }
 
-void TestVoucher::impresorasConF10()
+void TestComprobante::impresorasConF10()
 {
     TfFacturacion *v = mostrar();
     v->Cabecera()->RazonSocial()->setText(QStringLiteral("Pedro"));
@@ -495,5 +495,5 @@ void TestVoucher::impresorasConF10()
     QCOMPARE(foco(), QStringLiteral("eRazonSocial"));
 }
 
-FACTURACION_TEST_MAIN(TestVoucher)
+FACTURACION_TEST_MAIN(TestComprobante)
 #include "tst_comprobante.moc"

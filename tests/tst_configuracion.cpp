@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
-class TestSettings : public QObject
+class TestConfiguracion : public QObject
 {
     Q_OBJECT
 private slots:
@@ -48,7 +48,7 @@ private:
     }
 };
 
-void TestSettings::inicial_data()
+void TestConfiguracion::inicial_data()
 {
     QTest::addColumn<QByteArray>("contenido"); // empty: no file at all
     QTest::addColumn<bool>("monitor");
@@ -68,7 +68,7 @@ void TestSettings::inicial_data()
         << QByteArray("[Servidor]\r\nMonitor=0X1F\r\n") << true << "distribuidora";
 }
 
-void TestSettings::inicial()
+void TestConfiguracion::inicial()
 {
     QFETCH(QByteArray, contenido);
     QFETCH(bool, monitor);
@@ -82,7 +82,7 @@ void TestSettings::inicial()
     QCOMPARE(configuracion.nombreBase(), nombreBase);
 }
 
-void TestSettings::iniLiteralValues()
+void TestConfiguracion::iniLiteralValues()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.ini"));
@@ -97,7 +97,7 @@ void TestSettings::iniLiteralValues()
              QStringLiteral("def"));
 }
 
-void TestSettings::iniWritePreservesOtherLines()
+void TestConfiguracion::iniWritePreservesOtherLines()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.ini"));
@@ -119,7 +119,7 @@ void TestSettings::iniWritePreservesOtherLines()
     QCOMPARE(creado.readAll(), QByteArray("[S]\r\nA=1\r\n"));
 }
 
-void TestSettings::iniUnwritable()
+void TestConfiguracion::iniUnwritable()
 {
     IniFile ini(QStringLiteral("/nonexistent-folder/Impresoras.ini"));
     ini.writeInteger(QStringLiteral("S"), QStringLiteral("A"), 1);
@@ -134,7 +134,7 @@ void TestSettings::iniUnwritable()
 
 // Credentials only their owner may read and change are used, or their owner and the
 // operators' group may read; any other mode is refused.
-void TestSettings::credentials_data()
+void TestConfiguracion::credentials_data()
 {
     QTest::addColumn<int>("modo");
     QTest::addColumn<bool>("deOperadores");
@@ -150,7 +150,7 @@ void TestSettings::credentials_data()
     QTest::newRow("602 modificable por otros") << 0602 << false << false;
 }
 
-void TestSettings::credentials()
+void TestConfiguracion::credentials()
 {
     QFETCH(int, modo);
     QFETCH(bool, deOperadores);
@@ -174,7 +174,7 @@ void TestSettings::credentials()
 // A settings file planted by someone else is never read: a link (even to a good
 // file), a pipe (which would make the program wait for a writer) or a file too large
 // to be settings. The program goes on with its defaults and says why.
-void TestSettings::archivoQueNoSeLee_data()
+void TestConfiguracion::archivoQueNoSeLee_data()
 {
     QTest::addColumn<QString>("clase");
     QTest::addColumn<QString>("motivo");
@@ -192,7 +192,7 @@ void TestSettings::archivoQueNoSeLee_data()
                              << "no es un archivo de texto de configuracion";
 }
 
-void TestSettings::archivoQueNoSeLee()
+void TestConfiguracion::archivoQueNoSeLee()
 {
     QFETCH(QString, clase);
     QFETCH(QString, motivo);
@@ -225,7 +225,7 @@ void TestSettings::archivoQueNoSeLee()
 
 // Saving writes a new file in the folder and puts it in the place of the old name:
 // a link planted there is replaced, and the file it pointed to is left untouched.
-void TestSettings::guardarReemplazaElEnlace()
+void TestConfiguracion::guardarReemplazaElEnlace()
 {
     QTemporaryDir dir;
     const QString ajeno = dir.filePath(QStringLiteral("ajeno"));
@@ -249,7 +249,7 @@ void TestSettings::guardarReemplazaElEnlace()
 }
 
 // Some editors put a UTF-8 mark first: the first section is still read.
-void TestSettings::iniConMarcaUtf8()
+void TestConfiguracion::iniConMarcaUtf8()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Inicial.Ini"));
@@ -262,7 +262,7 @@ void TestSettings::iniConMarcaUtf8()
 // The printer assignment is read only when printing. One that would be ignored, and
 // send the invoices to the default printer, is told at start-up as the other two files
 // are; an assignment that can be followed, or none at all, says nothing.
-void TestSettings::asignacionDeImpresoras_data()
+void TestConfiguracion::asignacionDeImpresoras_data()
 {
     QTest::addColumn<QString>("clase");
     QTest::addColumn<QString>("motivo"); // empty: nothing to say
@@ -284,7 +284,7 @@ void TestSettings::asignacionDeImpresoras_data()
                                           << "A=uno y B=2x no son posiciones de impresoras y se ignoran.";
 }
 
-void TestSettings::asignacionDeImpresoras()
+void TestConfiguracion::asignacionDeImpresoras()
 {
     QFETCH(QString, clase);
     QFETCH(QString, motivo);
@@ -322,7 +322,7 @@ void TestSettings::asignacionDeImpresoras()
     QVERIFY(aviso.contains(QStringLiteral("impresora predeterminada")));
 }
 
-void TestSettings::archivoDeConfiguracion_data()
+void TestConfiguracion::archivoDeConfiguracion_data()
 {
     QTest::addColumn<bool>("instalado");       // the program runs from the package's folder
     QTest::addColumn<bool>("enConfiguracion"); // the file is in the settings folder
@@ -335,7 +335,7 @@ void TestSettings::archivoDeConfiguracion_data()
         << true << false << false << "configuracion";
 }
 
-void TestSettings::archivoDeConfiguracion()
+void TestConfiguracion::archivoDeConfiguracion()
 {
     QFETCH(bool, instalado);
     QFETCH(bool, enConfiguracion);
@@ -363,7 +363,7 @@ void TestSettings::archivoDeConfiguracion()
     QCOMPARE(Plataforma::rutaConfiguracion(programa, nombre), QDir(carpetaEsperada).filePath(nombre));
 }
 
-void TestSettings::carpetaDeBloqueo_data()
+void TestConfiguracion::carpetaDeBloqueo_data()
 {
     QTest::addColumn<QString>("carpeta"); // "compartida", "enlace", "enlace roto", "falta"
     QTest::addColumn<bool>("comoRoot");
@@ -377,7 +377,7 @@ void TestSettings::carpetaDeBloqueo_data()
     QTest::newRow("falta la de una compilacion: la hace el motor") << "falta" << true << false << QString();
 }
 
-void TestSettings::carpetaDeBloqueo()
+void TestConfiguracion::carpetaDeBloqueo()
 {
     QFETCH(QString, carpeta);
     QFETCH(bool, comoRoot);
@@ -406,5 +406,5 @@ void TestSettings::carpetaDeBloqueo()
         QVERIFY2(motivo.contains(rechazo), qPrintable(motivo));
 }
 
-FACTURACION_TEST_MAIN(TestSettings)
+FACTURACION_TEST_MAIN(TestConfiguracion)
 #include "tst_configuracion.moc"

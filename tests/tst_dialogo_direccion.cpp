@@ -11,7 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-class TestAddressDialog : public QObject
+class TestDialogoDireccion : public QObject
 {
     Q_OBJECT
 private slots:
@@ -37,7 +37,7 @@ private:
     std::unique_ptr<TfDireccion> m_dialogo;
 };
 
-void TestAddressDialog::init()
+void TestDialogoDireccion::init()
 {
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
@@ -47,14 +47,14 @@ void TestAddressDialog::init()
     ponerValoresIniciales();
 }
 
-void TestAddressDialog::cleanup()
+void TestDialogoDireccion::cleanup()
 {
     m_dialogo.reset();
     m_datos.reset();
     m_db.reset();
 }
 
-void TestAddressDialog::enterRecorreLosCamposHastaAceptar()
+void TestDialogoDireccion::enterRecorreLosCamposHastaAceptar()
 {
     TfDireccion &d = *m_dialogo;
     mostrar();
@@ -78,7 +78,7 @@ void TestAddressDialog::enterRecorreLosCamposHastaAceptar()
     QVERIFY(!d.isVisible());
 }
 
-void TestAddressDialog::guardaLoEscritoEntreUsos()
+void TestDialogoDireccion::guardaLoEscritoEntreUsos()
 {
     TfDireccion &d = *m_dialogo;
     mostrar();
@@ -143,7 +143,7 @@ void TestAddressDialog::guardaLoEscritoEntreUsos()
     QCOMPARE(d.mProvincia->currentIndex(), 0);
 }
 
-void TestAddressDialog::listasLeidasEnCadaMuestra()
+void TestDialogoDireccion::listasLeidasEnCadaMuestra()
 {
     TfDireccion &d = *m_dialogo;
     mostrar();
@@ -167,5 +167,5 @@ void TestAddressDialog::listasLeidasEnCadaMuestra()
     QCOMPARE(d.mProvincia->currentText(), QStringLiteral("Buenos Aires Sur"));
 }
 
-FACTURACION_TEST_MAIN(TestAddressDialog)
+FACTURACION_TEST_MAIN(TestDialogoDireccion)
 #include "tst_dialogo_direccion.moc"

@@ -75,7 +75,7 @@ bool negrita(const DatasetModel &modelo, int columna)
 
 Q_DECLARE_METATYPE(Dialogo)
 
-class TestSearchDialogs : public QObject
+class TestDialogosBusqueda : public QObject
 {
     Q_OBJECT
 private slots:
@@ -101,7 +101,7 @@ private:
     std::unique_ptr<TmFacturacion> m_datos;
 };
 
-void TestSearchDialogs::init()
+void TestDialogosBusqueda::init()
 {
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
@@ -109,13 +109,13 @@ void TestSearchDialogs::init()
     QVERIFY(m_datos->Base.isOpen());
 }
 
-void TestSearchDialogs::cleanup()
+void TestDialogosBusqueda::cleanup()
 {
     m_datos.reset();
     m_db.reset();
 }
 
-void TestSearchDialogs::tecleoBusca_data()
+void TestDialogosBusqueda::tecleoBusca_data()
 {
     QTest::addColumn<Dialogo>("dialogo");
     QTest::addColumn<QString>("sql");
@@ -166,7 +166,7 @@ void TestSearchDialogs::tecleoBusca_data()
                                                   << "PEREZ Luis";
 }
 
-void TestSearchDialogs::tecleoBusca()
+void TestDialogosBusqueda::tecleoBusca()
 {
     QFETCH(Dialogo, dialogo);
     QFETCH(QString, sql);
@@ -191,7 +191,7 @@ void TestSearchDialogs::tecleoBusca()
     QVERIFY(busqueda->isVisible());
 }
 
-void TestSearchDialogs::retrocesoConTextoVacio()
+void TestDialogosBusqueda::retrocesoConTextoVacio()
 {
     TBuscarCliente busqueda;
     busqueda.show();
@@ -215,7 +215,7 @@ void TestSearchDialogs::retrocesoConTextoVacio()
     QVERIFY(busqueda.isVisible());
 }
 
-void TestSearchDialogs::cancelar_data()
+void TestDialogosBusqueda::cancelar_data()
 {
     QTest::addColumn<bool>("conEscape");
     QTest::newRow("Escape") << true;
@@ -223,7 +223,7 @@ void TestSearchDialogs::cancelar_data()
     QTest::newRow("ventana cerrada de otro modo") << false;
 }
 
-void TestSearchDialogs::cancelar()
+void TestDialogosBusqueda::cancelar()
 {
     QFETCH(bool, conEscape);
     TBuscarCliente busqueda;
@@ -243,7 +243,7 @@ void TestSearchDialogs::cancelar()
     QCOMPARE(campo(mFacturacion->qCliente, "RAZONSOCIAL"), QStringLiteral("ALMACEN EL SOL"));
 }
 
-void TestSearchDialogs::enterDejaLaFilaElegida_data()
+void TestDialogosBusqueda::enterDejaLaFilaElegida_data()
 {
     QTest::addColumn<Dialogo>("dialogo");
     QTest::addColumn<QString>("teclas");
@@ -257,7 +257,7 @@ void TestSearchDialogs::enterDejaLaFilaElegida_data()
                               << "IDVENDEDOR" << 1LL;
 }
 
-void TestSearchDialogs::enterDejaLaFilaElegida()
+void TestDialogosBusqueda::enterDejaLaFilaElegida()
 {
     QFETCH(Dialogo, dialogo);
     QFETCH(QString, teclas);
@@ -274,7 +274,7 @@ void TestSearchDialogs::enterDejaLaFilaElegida()
     QCOMPARE(busqueda->Lista()->field(clave).toLongLong(), valor);
 }
 
-void TestSearchDialogs::controlOCambiaElOrden()
+void TestDialogosBusqueda::controlOCambiaElOrden()
 {
     TBuscaStock busqueda;
     busqueda.show();
@@ -327,7 +327,7 @@ void TestSearchDialogs::controlOCambiaElOrden()
     QVERIFY(!negrita(*clientes.dsConsulta, 0));
 }
 
-void TestSearchDialogs::flechasMuevenLaFilaSinTocarElTexto()
+void TestDialogosBusqueda::flechasMuevenLaFilaSinTocarElTexto()
 {
     TBuscarCliente busqueda;
     busqueda.show();
@@ -347,7 +347,7 @@ void TestSearchDialogs::flechasMuevenLaFilaSinTocarElTexto()
     QCOMPARE(campo(lista, "RAZONSOCIAL"), QStringLiteral("Gabriel Diaz"));
 }
 
-void TestSearchDialogs::filasNuevasAlMostrar_data()
+void TestDialogosBusqueda::filasNuevasAlMostrar_data()
 {
     QTest::addColumn<Dialogo>("dialogo");
     QTest::addColumn<QString>("sql");
@@ -377,7 +377,7 @@ void TestSearchDialogs::filasNuevasAlMostrar_data()
         << "100";
 }
 
-void TestSearchDialogs::filasNuevasAlMostrar()
+void TestDialogosBusqueda::filasNuevasAlMostrar()
 {
     QFETCH(Dialogo, dialogo);
     QFETCH(QString, sql);
@@ -395,7 +395,7 @@ void TestSearchDialogs::filasNuevasAlMostrar()
     QCOMPARE(busqueda->Lista()->field(columna).toString().trimmed(), esperado);
 }
 
-void TestSearchDialogs::clientesCambiadosEnOtraEstacion()
+void TestDialogosBusqueda::clientesCambiadosEnOtraEstacion()
 {
     TBuscarCliente busqueda;
     busqueda.show();
@@ -466,7 +466,7 @@ void TestSearchDialogs::clientesCambiadosEnOtraEstacion()
     QCOMPARE(lista.count(), nombres.size());
 }
 
-void TestSearchDialogs::cadaMuestraEmpiezaDeCero()
+void TestDialogosBusqueda::cadaMuestraEmpiezaDeCero()
 {
     TBuscaStock busqueda;
     busqueda.show();
@@ -487,7 +487,7 @@ void TestSearchDialogs::cadaMuestraEmpiezaDeCero()
     QCOMPARE(campo(mFacturacion->qStock, "CODIGO"), QStringLiteral("2001"));
 }
 
-void TestSearchDialogs::articulosLeidosAlMostrar()
+void TestDialogosBusqueda::articulosLeidosAlMostrar()
 {
     // A program that reads the articles only when needed (Marquel): the search reads
     // them at its first showing and finds in them as usual.
@@ -502,5 +502,5 @@ void TestSearchDialogs::articulosLeidosAlMostrar()
     QCOMPARE(campo(articulos, "CODIGO"), QStringLiteral("2001"));
 }
 
-FACTURACION_TEST_MAIN(TestSearchDialogs)
+FACTURACION_TEST_MAIN(TestDialogosBusqueda)
 #include "tst_dialogos_busqueda.moc"

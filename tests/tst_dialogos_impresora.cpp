@@ -51,7 +51,7 @@ template <class Teclas> int ejecutar(QDialog &dialogo, Teclas teclas)
 
 } // namespace
 
-class TestPrinterDialogs : public QObject
+class TestDialogosImpresora : public QObject
 {
     Q_OBJECT
 private slots:
@@ -69,7 +69,7 @@ private:
     std::unique_ptr<TestDatabase> m_db;
 };
 
-void TestPrinterDialogs::init()
+void TestDialogosImpresora::init()
 {
     // The folder of the settings file is the fixture's temporary folder.
     m_db = std::make_unique<TestDatabase>();
@@ -78,13 +78,13 @@ void TestPrinterDialogs::init()
         QStringLiteral("PDF"));
 }
 
-void TestPrinterDialogs::cleanup()
+void TestDialogosImpresora::cleanup()
 {
     InstalledPrinters::setFixed(std::nullopt);
     m_db.reset();
 }
 
-void TestPrinterDialogs::asignacion_data()
+void TestDialogosImpresora::asignacion_data()
 {
     QTest::addColumn<QByteArray>("antes");
     QTest::addColumn<QString>("accion");
@@ -140,7 +140,7 @@ void TestPrinterDialogs::asignacion_data()
         << QByteArray("[ImpresorasFacturas]\r\nA=-1\r\nB=0\r\nNombreA=\r\nNombreB=Epson LX-300\r\n");
 }
 
-void TestPrinterDialogs::asignacion()
+void TestDialogosImpresora::asignacion()
 {
     QFETCH(QByteArray, antes);
     QFETCH(QString, accion);
@@ -189,7 +189,7 @@ void TestPrinterDialogs::asignacion()
 
 // Whether a printer is a text printer, by keys: Tab from the letter's printer to its
 // box, Space to change it. A queue without a driver starts as text without being marked.
-void TestPrinterDialogs::impresoraDeTexto_data()
+void TestDialogosImpresora::impresoraDeTexto_data()
 {
     QTest::addColumn<QByteArray>("modos"); // section ModoImpresoras before
     QTest::addColumn<QStringList>("sinDriver");
@@ -217,7 +217,7 @@ void TestPrinterDialogs::impresoraDeTexto_data()
                                                  << QByteArray("[ModoImpresoras]\r\nEpson LX-300=Texto\r\n");
 }
 
-void TestPrinterDialogs::impresoraDeTexto()
+void TestDialogosImpresora::impresoraDeTexto()
 {
     QFETCH(QByteArray, modos);
     QFETCH(QStringList, sinDriver);
@@ -266,7 +266,7 @@ void TestPrinterDialogs::impresoraDeTexto()
     QVERIFY(!dialogo.TextoA->isChecked());
 }
 
-void TestPrinterDialogs::archivoQueNoSePuedeEscribir()
+void TestDialogosImpresora::archivoQueNoSePuedeEscribir()
 {
     // A folder that does not exist cannot take the file, whoever runs the test.
     Plataforma::fijarCarpetaSistema(QDir(m_db->folder()).filePath(QStringLiteral("no-existe")));
@@ -291,7 +291,7 @@ void TestPrinterDialogs::archivoQueNoSePuedeEscribir()
     QCOMPARE(mensajes.texts().size(), 1);
 }
 
-void TestPrinterDialogs::confirmacion_data()
+void TestDialogosImpresora::confirmacion_data()
 {
     QTest::addColumn<QString>("accion");
     QTest::addColumn<int>("resultado");
@@ -303,7 +303,7 @@ void TestPrinterDialogs::confirmacion_data()
     QTest::newRow("Escape") << "escape" << -1;
 }
 
-void TestPrinterDialogs::confirmacion()
+void TestDialogosImpresora::confirmacion()
 {
     QFETCH(QString, accion);
     QFETCH(int, resultado);
@@ -335,5 +335,5 @@ void TestPrinterDialogs::confirmacion()
     QCOMPARE(dialogo.FlatPanel1->text(), QStringLiteral("A 0001-00000042"));
 }
 
-FACTURACION_TEST_MAIN(TestPrinterDialogs)
+FACTURACION_TEST_MAIN(TestDialogosImpresora)
 #include "tst_dialogos_impresora.moc"

@@ -23,7 +23,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-class TestAnnulmentSave : public QObject
+class TestGrabarAnulacion : public QObject
 {
     Q_OBJECT
 private slots:
@@ -115,7 +115,7 @@ QString texto(const LineaImpresion &linea)
 
 } // namespace
 
-void TestAnnulmentSave::init()
+void TestGrabarAnulacion::init()
 {
     m_prueba = std::make_unique<AnulacionDePrueba>();
     QVERIFY(m_prueba->db.isValid());
@@ -123,13 +123,13 @@ void TestAnnulmentSave::init()
     PlatformPrinter::setFactory([] { return std::make_unique<ImpresoraContadora>(); });
 }
 
-void TestAnnulmentSave::cleanup()
+void TestGrabarAnulacion::cleanup()
 {
     PlatformPrinter::setFactory({});
     m_prueba.reset();
 }
 
-QStringList TestAnnulmentSave::estado() const
+QStringList TestGrabarAnulacion::estado() const
 {
     QStringList filas;
     QSqlQuery consulta(db().side());
@@ -148,7 +148,7 @@ QStringList TestAnnulmentSave::estado() const
     return filas;
 }
 
-void TestAnnulmentSave::prepararReemision()
+void TestGrabarAnulacion::prepararReemision()
 {
     m_prueba->elegirReemision();
     m_prueba->datosDeReemision(false, 1);
@@ -156,7 +156,7 @@ void TestAnnulmentSave::prepararReemision()
     QVERIFY(m_prueba->elegirFactura(QStringLiteral("0001-00000007")));
 }
 
-void TestAnnulmentSave::anulacion()
+void TestGrabarAnulacion::anulacion()
 {
     MessageBoxWatcher cajas;
     TfFacturacion *w = mostrar();
@@ -187,7 +187,7 @@ void TestAnnulmentSave::anulacion()
     QCOMPARE(P::listadas(), QList<qint64>{2});
 }
 
-void TestAnnulmentSave::reemision_data()
+void TestGrabarAnulacion::reemision_data()
 {
     QTest::addColumn<int>("respuesta");
     QTest::addColumn<bool>("falla");
@@ -202,7 +202,7 @@ void TestAnnulmentSave::reemision_data()
                                       "imprimir: La impresora PRUEBA no esta disponible.")};
 }
 
-void TestAnnulmentSave::reemision()
+void TestGrabarAnulacion::reemision()
 {
     QFETCH(int, respuesta);
     QFETCH(bool, falla);
@@ -311,7 +311,7 @@ void TestAnnulmentSave::reemision()
     QCOMPARE(P::listadas(), (QList<qint64>{2, clave}));
 }
 
-void TestAnnulmentSave::valoresDeReimpresion_data()
+void TestGrabarAnulacion::valoresDeReimpresion_data()
 {
     QTest::addColumn<qint64>("factura");
     QTest::addColumn<int>("letra");
@@ -349,7 +349,7 @@ void TestAnnulmentSave::valoresDeReimpresion_data()
         << "48,00";
 }
 
-void TestAnnulmentSave::valoresDeReimpresion()
+void TestGrabarAnulacion::valoresDeReimpresion()
 {
     QFETCH(qint64, factura);
     QFETCH(int, letra);
@@ -417,7 +417,7 @@ void TestAnnulmentSave::valoresDeReimpresion()
     QCOMPARE(reemision->numeroConLetra, Comprobante::NumeroConLetra(letra, 1, numero));
 }
 
-void TestAnnulmentSave::falloDeUnPaso_data()
+void TestGrabarAnulacion::falloDeUnPaso_data()
 {
     QTest::addColumn<QString>("disparador");
     QTest::addColumn<bool>("reemision");
@@ -431,7 +431,7 @@ void TestAnnulmentSave::falloDeUnPaso_data()
                                     << "Error al Grabar Anulacion";
 }
 
-void TestAnnulmentSave::falloDeUnPaso()
+void TestGrabarAnulacion::falloDeUnPaso()
 {
     QFETCH(QString, disparador);
     QFETCH(bool, reemision);
@@ -465,7 +465,7 @@ void TestAnnulmentSave::falloDeUnPaso()
     QCOMPARE(P::listadas(), (QList<qint64>{1, 2}));
 }
 
-void TestAnnulmentSave::facturaYaNoVigente_data()
+void TestGrabarAnulacion::facturaYaNoVigente_data()
 {
     QTest::addColumn<bool>("reemision");
     QTest::newRow("Anulacion") << false;
@@ -474,7 +474,7 @@ void TestAnnulmentSave::facturaYaNoVigente_data()
 
 // Another station annulled the invoice after this list was read: it is neither
 // annulled again nor reissued.
-void TestAnnulmentSave::facturaYaNoVigente()
+void TestGrabarAnulacion::facturaYaNoVigente()
 {
     QFETCH(bool, reemision);
     MessageBoxWatcher cajas;
@@ -498,7 +498,7 @@ void TestAnnulmentSave::facturaYaNoVigente()
 // The reissue number is the operator's, below the counter too; it is refused only
 // when another station issued since it was proposed and it is not above the counter
 // now, and then the window keeps the operation with the next free number.
-void TestAnnulmentSave::numeroDeReemision_data()
+void TestGrabarAnulacion::numeroDeReemision_data()
 {
     QTest::addColumn<int>("sucursal");
     QTest::addColumn<int>("numero"); // typed over the proposal of 42; 0 keeps it
@@ -519,7 +519,7 @@ void TestAnnulmentSave::numeroDeReemision_data()
         << 100 << 0 << false << "La sucursal 100 de la letra A no tiene contador" << 0;
 }
 
-void TestAnnulmentSave::numeroDeReemision()
+void TestGrabarAnulacion::numeroDeReemision()
 {
     QFETCH(int, sucursal);
     QFETCH(int, numero);
@@ -605,7 +605,7 @@ void TestAnnulmentSave::numeroDeReemision()
     QCOMPARE(w->FIdComprobante, qint64(0));
 }
 
-void TestAnnulmentSave::reemisionTrasFiltro()
+void TestGrabarAnulacion::reemisionTrasFiltro()
 {
     TfFacturacion *w = mostrar();
     prepararReemision();
@@ -641,7 +641,7 @@ void TestAnnulmentSave::reemisionTrasFiltro()
 
 // A voucher stored by the invoicing program's store is listed, annulled and
 // reissued here, with the counter both programs share.
-void TestAnnulmentSave::facturaDelOtroPrograma()
+void TestGrabarAnulacion::facturaDelOtroPrograma()
 {
     ComprobanteEnEdicion comprobante;
     comprobante.idCuenta = 1;
@@ -697,7 +697,7 @@ void TestAnnulmentSave::facturaDelOtroPrograma()
 // operator's repair and sets the counter back; the proposals that follow pass by the
 // numbers issued above it, the annulled one included, and an issued number typed again
 // is refused, by either store.
-void TestAnnulmentSave::reemisionPorDebajoDelContador()
+void TestGrabarAnulacion::reemisionPorDebajoDelContador()
 {
     const std::unique_ptr<TmFacturacion> datos = db().connect();
     const auto proponer = [&] {
@@ -754,5 +754,5 @@ void TestAnnulmentSave::reemisionPorDebajoDelContador()
         entero(QStringLiteral("select CANCELADA from CUENTASMOVIMIENTOS where IDCUENTASMOVIMIENTOS = 2")), 0);
 }
 
-FACTURACION_TEST_MAIN(TestAnnulmentSave)
+FACTURACION_TEST_MAIN(TestGrabarAnulacion)
 #include "tst_grabar_anulacion.moc"

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-class TestLines : public QObject
+class TestLineas : public QObject
 {
     Q_OBJECT
 private slots:
@@ -62,18 +62,18 @@ private:
     std::unique_ptr<VentanaDePrueba> m_prueba;
 };
 
-void TestLines::init()
+void TestLineas::init()
 {
     m_prueba = std::make_unique<VentanaDePrueba>();
     QVERIFY(m_prueba->db.isValid());
 }
 
-void TestLines::cleanup()
+void TestLineas::cleanup()
 {
     m_prueba.reset();
 }
 
-TfFacturacion *TestLines::mostrarEnGrilla(const QString &cliente)
+TfFacturacion *TestLineas::mostrarEnGrilla(const QString &cliente)
 {
     TfFacturacion *ventana = m_prueba->mostrar();
     if (cliente.isEmpty())
@@ -84,7 +84,7 @@ TfFacturacion *TestLines::mostrarEnGrilla(const QString &cliente)
     return ventana;
 }
 
-void TestLines::lineaCompleta(const QString &cantidad, const QString &codigo)
+void TestLineas::lineaCompleta(const QString &cantidad, const QString &codigo)
 {
     P::escribir(cantidad);
     P::enter();
@@ -93,7 +93,7 @@ void TestLines::lineaCompleta(const QString &cantidad, const QString &codigo)
         P::enter();
 }
 
-void TestLines::llenar(int filas)
+void TestLineas::llenar(int filas)
 {
     GrillaTexto *grilla = v()->LineasFac;
     for (int row = 1; row <= filas; ++row) {
@@ -111,7 +111,7 @@ void TestLines::llenar(int filas)
     }
 }
 
-void TestLines::lineaPorCodigo_data()
+void TestLineas::lineaPorCodigo_data()
 {
     QTest::addColumn<QString>("cliente");
     QTest::addColumn<QString>("tasa2");
@@ -139,7 +139,7 @@ void TestLines::lineaPorCodigo_data()
                        QStringLiteral("26,30")};
 }
 
-void TestLines::lineaPorCodigo()
+void TestLineas::lineaPorCodigo()
 {
     QFETCH(QString, cliente);
     QFETCH(QString, tasa2);
@@ -183,7 +183,7 @@ void TestLines::lineaPorCodigo()
         totales);
 }
 
-void TestLines::codigoDesconocidoYLineaLibre()
+void TestLineas::codigoDesconocidoYLineaLibre()
 {
     mostrarEnGrilla();
     GrillaTexto *grilla = v()->LineasFac;
@@ -225,7 +225,7 @@ void TestLines::codigoDesconocidoYLineaLibre()
     QCOMPARE(v()->PSubTotal->text(), QStringLiteral("150,00"));
 }
 
-void TestLines::lineaPorBusqueda()
+void TestLineas::lineaPorBusqueda()
 {
     mostrarEnGrilla();
     GrillaTexto *grilla = v()->LineasFac;
@@ -266,7 +266,7 @@ void TestLines::lineaPorBusqueda()
     QCOMPARE(v()->PSubTotal->text(), QStringLiteral("26,97"));
 }
 
-void TestLines::decimalesEnCeldas()
+void TestLineas::decimalesEnCeldas()
 {
     mostrarEnGrilla();
     GrillaTexto *grilla = v()->LineasFac;
@@ -301,7 +301,7 @@ void TestLines::decimalesEnCeldas()
     QCOMPARE(v()->CeldaActual(), QString());
 }
 
-void TestLines::flechasYEnterSinCantidad()
+void TestLineas::flechasYEnterSinCantidad()
 {
     mostrarEnGrilla();
     GrillaTexto *grilla = v()->LineasFac;
@@ -343,7 +343,7 @@ void TestLines::flechasYEnterSinCantidad()
     QCOMPARE(v()->PSubTotal->text(), QStringLiteral("2,50"));
 }
 
-void TestLines::borrarLinea_data()
+void TestLineas::borrarLinea_data()
 {
     QTest::addColumn<int>("llenas");
     QTest::addColumn<int>("borrada");
@@ -352,7 +352,7 @@ void TestLines::borrarLinea_data()
     QTest::newRow("la ultima de la grilla llena") << 24 << 24;
 }
 
-void TestLines::borrarLinea()
+void TestLineas::borrarLinea()
 {
     QFETCH(int, llenas);
     QFETCH(int, borrada);
@@ -379,7 +379,7 @@ void TestLines::borrarLinea()
     QCOMPARE(v()->PSubTotal->text(), Importes::TextoPanel(suma));
 }
 
-void TestLines::completarLaFila24()
+void TestLineas::completarLaFila24()
 {
     mostrarEnGrilla();
     GrillaTexto *grilla = v()->LineasFac;
@@ -397,7 +397,7 @@ void TestLines::completarLaFila24()
     QCOMPARE(v()->PSubTotal->text(), QStringLiteral("476,00"));
 }
 
-void TestLines::cantidadNoEntera()
+void TestLineas::cantidadNoEntera()
 {
     MessageBoxWatcher cajas;
     mostrarEnGrilla();
@@ -427,7 +427,7 @@ void TestLines::cantidadNoEntera()
     QCOMPARE(cajas.texts().size(), 1);
 }
 
-void TestLines::vendedor()
+void TestLineas::vendedor()
 {
     mostrarEnGrilla();
     v()->eVendedor->setFocus();
@@ -466,7 +466,7 @@ void TestLines::vendedor()
     QCOMPARE(QApplication::focusWidget(), v()->Linea1);
 }
 
-void TestLines::pagoYTarjeta()
+void TestLineas::pagoYTarjeta()
 {
     mostrarEnGrilla();
     v()->Linea2->setFocus();
@@ -509,7 +509,7 @@ void TestLines::pagoYTarjeta()
     QCOMPARE(v()->eCupon->text(), QStringLiteral("0042"));
 }
 
-void TestLines::descuentoGlobalAlEntrar_data()
+void TestLineas::descuentoGlobalAlEntrar_data()
 {
     QTest::addColumn<double>("antes");
     QTest::addColumn<double>("despues");
@@ -517,7 +517,7 @@ void TestLines::descuentoGlobalAlEntrar_data()
     QTest::newRow("con 5 lo conserva") << 5.0 << 5.0;
 }
 
-void TestLines::descuentoGlobalAlEntrar()
+void TestLineas::descuentoGlobalAlEntrar()
 {
     QFETCH(double, antes);
     QFETCH(double, despues);
@@ -530,7 +530,7 @@ void TestLines::descuentoGlobalAlEntrar()
     QCOMPARE(v()->eDescG->color(), v()->FColorFoco);
 }
 
-void TestLines::reciboYTotales()
+void TestLineas::reciboYTotales()
 {
     mostrarEnGrilla(QStringLiteral("Gabriel"));
     lineaCompleta(QStringLiteral("2"), QStringLiteral("1001"));
@@ -577,7 +577,7 @@ void TestLines::reciboYTotales()
     QCOMPARE(v()->FaltanDatos(), QStringLiteral("Nro.Factura"));
 }
 
-void TestLines::capturaConTresLineas()
+void TestLineas::capturaConTresLineas()
 {
     mostrarEnGrilla(QStringLiteral("Gabriel"));
     lineaCompleta(QStringLiteral("2"), QStringLiteral("1001"));
@@ -614,7 +614,7 @@ void TestLines::capturaConTresLineas()
                              QStringLiteral("/comprobante-tres-lineas.png")));
 }
 
-void TestLines::lineaLibreHastaDescuento(const QString &precio)
+void TestLineas::lineaLibreHastaDescuento(const QString &precio)
 {
     P::escribir(QStringLiteral("1"));
     P::enter();
@@ -626,7 +626,7 @@ void TestLines::lineaLibreHastaDescuento(const QString &precio)
 }
 
 // The percent fields and the line discount take two decimals, as they show them.
-void TestLines::porcentajeDosDecimales_data()
+void TestLineas::porcentajeDosDecimales_data()
 {
     QTest::addColumn<QString>("campo");
     QTest::newRow("descuento del cliente") << "eDescuento";
@@ -635,7 +635,7 @@ void TestLines::porcentajeDosDecimales_data()
     QTest::newRow("descuento de la linea") << "LineasFac";
 }
 
-void TestLines::porcentajeDosDecimales()
+void TestLineas::porcentajeDosDecimales()
 {
     QFETCH(QString, campo);
     mostrarEnGrilla();
@@ -663,7 +663,7 @@ void TestLines::porcentajeDosDecimales()
     QCOMPARE(numero->value(), 12.35);
 }
 
-void TestLines::porcentajeFueraDeRango_data()
+void TestLineas::porcentajeFueraDeRango_data()
 {
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("mensaje");
@@ -678,7 +678,7 @@ void TestLines::porcentajeFueraDeRango_data()
 }
 
 // 300 % is refused where it is typed; 100 % goes on.
-void TestLines::porcentajeFueraDeRango()
+void TestLineas::porcentajeFueraDeRango()
 {
     QFETCH(QString, campo);
     QFETCH(QString, mensaje);
@@ -713,7 +713,7 @@ void TestLines::porcentajeFueraDeRango()
 }
 
 // Quantity times price beyond what the amount columns keep is refused on the line's Enter.
-void TestLines::importeQueNoCabe()
+void TestLineas::importeQueNoCabe()
 {
     MessageBoxWatcher cajas;
     mostrarEnGrilla();
@@ -743,7 +743,7 @@ void TestLines::importeQueNoCabe()
 }
 
 // Confirma stores nothing that is out of its limits, and says why.
-void TestLines::confirmaFueraDeLimites()
+void TestLineas::confirmaFueraDeLimites()
 {
     MessageBoxWatcher cajas;
     mostrarEnGrilla(QStringLiteral("Gabriel"));
@@ -760,7 +760,7 @@ void TestLines::confirmaFueraDeLimites()
 }
 
 // Every typed text stops at the length of the column it is stored in.
-void TestLines::largoDeCampos_data()
+void TestLineas::largoDeCampos_data()
 {
     QTest::addColumn<QString>("campo");
     QTest::addColumn<int>("largo");
@@ -775,7 +775,7 @@ void TestLines::largoDeCampos_data()
     QTest::newRow("descripcion de la linea") << "2" << 50;
 }
 
-void TestLines::largoDeCampos()
+void TestLineas::largoDeCampos()
 {
     QFETCH(QString, campo);
     QFETCH(int, largo);
@@ -806,5 +806,5 @@ void TestLines::largoDeCampos()
     QCOMPARE(texto->text(), QString(largo, u'x'));
 }
 
-FACTURACION_TEST_MAIN(TestLines)
+FACTURACION_TEST_MAIN(TestLineas)
 #include "tst_lineas.moc"

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-class TestAnnulmentList : public QObject
+class TestListaAnulacion : public QObject
 {
     Q_OBJECT
 private slots:
@@ -89,18 +89,18 @@ void agregarComprobantes(const TestDatabase &db)
 
 } // namespace
 
-void TestAnnulmentList::init()
+void TestListaAnulacion::init()
 {
     m_prueba = std::make_unique<AnulacionDePrueba>();
     QVERIFY(m_prueba->db.isValid());
 }
 
-void TestAnnulmentList::cleanup()
+void TestListaAnulacion::cleanup()
 {
     m_prueba.reset();
 }
 
-void TestAnnulmentList::ventanaAlMostrarse()
+void TestListaAnulacion::ventanaAlMostrarse()
 {
     TfFacturacion *w = mostrar();
     QCOMPARE(w->size(), QSize(965, 479));
@@ -142,7 +142,7 @@ void TestAnnulmentList::ventanaAlMostrarse()
 }
 
 // As the program starts: the window is made before the data module and the dialogs.
-void TestAnnulmentList::arranqueEnOrden()
+void TestListaAnulacion::arranqueEnOrden()
 {
     m_prueba.reset();
     TestDatabase db;
@@ -160,7 +160,7 @@ void TestAnnulmentList::arranqueEnOrden()
 
 // The list of every invoice in force comes in batches as it is browsed; the cursor
 // and the picked invoice go as far as the list does.
-void TestAnnulmentList::listaLarga()
+void TestListaAnulacion::listaLarga()
 {
     m_prueba->db.exec(QStringLiteral(
         "execute block as declare i integer = 0; begin while (i < 600) do begin "
@@ -184,7 +184,7 @@ void TestAnnulmentList::listaLarga()
     QCOMPARE(w->anulaRS->text(), QStringLiteral("ZAPATERIA LUNA"));
 }
 
-void TestAnnulmentList::filtros_data()
+void TestListaAnulacion::filtros_data()
 {
     QTest::addColumn<qint64>("sucursal");
     QTest::addColumn<qint64>("numero");
@@ -229,7 +229,7 @@ void TestAnnulmentList::filtros_data()
                                 << QList<qint64>{1};
 }
 
-void TestAnnulmentList::filtros()
+void TestListaAnulacion::filtros()
 {
     QFETCH(qint64, sucursal);
     QFETCH(qint64, numero);
@@ -263,7 +263,7 @@ void TestAnnulmentList::filtros()
     QCOMPARE(P::listadas(), ids);
 }
 
-void TestAnnulmentList::fechasEnPaginas_data()
+void TestListaAnulacion::fechasEnPaginas_data()
 {
     QTest::addColumn<QDate>("desde");
     QTest::addColumn<QDate>("hasta");
@@ -285,7 +285,7 @@ void TestAnnulmentList::fechasEnPaginas_data()
 
 // Lists narrowed by dates come in pages by date and key: each row once, in date
 // order, whichever page a day starts or ends in.
-void TestAnnulmentList::fechasEnPaginas()
+void TestListaAnulacion::fechasEnPaginas()
 {
     QFETCH(QDate, desde);
     QFETCH(QDate, hasta);
@@ -311,7 +311,7 @@ void TestAnnulmentList::fechasEnPaginas()
     QCOMPARE(listadas, ids);
 }
 
-void TestAnnulmentList::filtroPorTeclas()
+void TestListaAnulacion::filtroPorTeclas()
 {
     agregarComprobantes(m_prueba->db);
     TfFacturacion *w = mostrar();
@@ -368,7 +368,7 @@ void TestAnnulmentList::filtroPorTeclas()
     QCOMPARE(P::listadas(), (QList<qint64>{1, 2, 10, 11}));
 }
 
-void TestAnnulmentList::lineasSiguenAlCursor()
+void TestListaAnulacion::lineasSiguenAlCursor()
 {
     // Besides its article line, invoice 8 holds a free-text line (article 0) and a line
     // whose article is gone: all are listed, the two without article under the free-text code.
@@ -399,7 +399,7 @@ void TestAnnulmentList::lineasSiguenAlCursor()
     QCOMPARE(w->FIdComprobante, qint64(0));
 }
 
-void TestAnnulmentList::elegirFactura_data()
+void TestListaAnulacion::elegirFactura_data()
 {
     QTest::addColumn<int>("tecla");
     QTest::newRow("Enter") << int(Qt::Key_Return);
@@ -407,7 +407,7 @@ void TestAnnulmentList::elegirFactura_data()
     QTest::newRow("doble clic") << 0;
 }
 
-void TestAnnulmentList::elegirFactura()
+void TestListaAnulacion::elegirFactura()
 {
     QFETCH(int, tecla);
     TfFacturacion *w = mostrar();
@@ -435,7 +435,7 @@ void TestAnnulmentList::elegirFactura()
     QCOMPARE(w->anulaNro->text(), QStringLiteral("0001-00000007"));
 }
 
-void TestAnnulmentList::listaVaciaNoEligeNada()
+void TestListaAnulacion::listaVaciaNoEligeNada()
 {
     MessageBoxWatcher cajas;
     TfFacturacion *w = mostrar();
@@ -453,7 +453,7 @@ void TestAnnulmentList::listaVaciaNoEligeNada()
     QCOMPARE(cajas.texts(), QStringList{QStringLiteral("Debe cargar: Nro.Factura")});
 }
 
-void TestAnnulmentList::numeroDeReemision_data()
+void TestListaAnulacion::numeroDeReemision_data()
 {
     QTest::addColumn<bool>("letraB");
     QTest::addColumn<int>("sucursal");
@@ -466,7 +466,7 @@ void TestAnnulmentList::numeroDeReemision_data()
         << false << 3 << 0 << "xSucursal" << QStringLiteral("La sucursal 3 de la letra A no tiene contador");
 }
 
-void TestAnnulmentList::numeroDeReemision()
+void TestListaAnulacion::numeroDeReemision()
 {
     QFETCH(bool, letraB);
     QFETCH(int, sucursal);
@@ -501,7 +501,7 @@ void TestAnnulmentList::numeroDeReemision()
     QCOMPARE(::foco(), QStringLiteral("DBGrid1"));
 }
 
-void TestAnnulmentList::faltanDatos_data()
+void TestListaAnulacion::faltanDatos_data()
 {
     QTest::addColumn<bool>("elegir");
     QTest::addColumn<bool>("reemision");
@@ -516,7 +516,7 @@ void TestAnnulmentList::faltanDatos_data()
     QTest::newRow("reemision sin contador") << true << true << 3 << "Debe cargar:  Nro.Factura Nuevo";
 }
 
-void TestAnnulmentList::faltanDatos()
+void TestListaAnulacion::faltanDatos()
 {
     QFETCH(bool, elegir);
     QFETCH(bool, reemision);
@@ -549,5 +549,5 @@ void TestAnnulmentList::faltanDatos()
         1);
 }
 
-FACTURACION_TEST_MAIN(TestAnnulmentList)
+FACTURACION_TEST_MAIN(TestListaAnulacion)
 #include "tst_lista_anulacion.moc"

@@ -20,7 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-class TestDataModule : public QObject
+class TestModuloDatos : public QObject
 {
     Q_OBJECT
 private slots:
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<TmFacturacion> m_datos;
 };
 
-void TestDataModule::init()
+void TestModuloDatos::init()
 {
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
@@ -64,13 +64,13 @@ void TestDataModule::init()
     QVERIFY(m_datos->Base.isOpen());
 }
 
-void TestDataModule::cleanup()
+void TestModuloDatos::cleanup()
 {
     m_datos.reset();
     m_db.reset();
 }
 
-void TestDataModule::conectaYAbreLasListas()
+void TestModuloDatos::conectaYAbreLasListas()
 {
     // TIPO 1 is not a customer.
     QCOMPARE(m_datos->qCliente.count(), 7);
@@ -90,7 +90,7 @@ void TestDataModule::conectaYAbreLasListas()
              QStringLiteral("select * from CUENTAS\nWHERE TIPO >= 2\norder by RAZONSOCIAL"));
 }
 
-void TestDataModule::errorDeConexion_data()
+void TestModuloDatos::errorDeConexion_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("base");
@@ -112,7 +112,7 @@ void TestDataModule::errorDeConexion_data()
                                               << "El servidor de la base de datos no responde.";
 }
 
-void TestDataModule::errorDeConexion()
+void TestModuloDatos::errorDeConexion()
 {
     QFETCH(QString, host);
     QFETCH(QString, base);
@@ -151,7 +151,7 @@ void TestDataModule::errorDeConexion()
     QVERIFY2(reloj.elapsed() < 30000, qPrintable(QString::number(reloj.elapsed())));
 }
 
-void TestDataModule::cargarLista()
+void TestModuloDatos::cargarLista()
 {
     const QStringList provincias = m_datos->CargarLista(QStringLiteral("Provincias"));
     QCOMPARE(provincias.size(), 24);
@@ -166,7 +166,7 @@ void TestDataModule::cargarLista()
     QVERIFY(m_datos->ListaCargada.isEmpty());
 }
 
-void TestDataModule::procedimientosDanClavesNuevas()
+void TestModuloDatos::procedimientosDanClavesNuevas()
 {
     TransactionGuard transaccion(m_datos->Base);
     auto nuevaCuenta = [&] {
@@ -245,7 +245,7 @@ void TestDataModule::procedimientosDanClavesNuevas()
              1);
 }
 
-void TestDataModule::rollbackNoDejaNada()
+void TestModuloDatos::rollbackNoDejaNada()
 {
     {
         TransactionGuard transaccion(m_datos->Base);
@@ -269,7 +269,7 @@ void TestDataModule::rollbackNoDejaNada()
 // A row locked for update that another station changed after this transaction began
 // fails while its rows are read: the failure reaches the caller instead of reading as
 // "no such row".
-void TestDataModule::errorAlLeerNoEsElFin()
+void TestModuloDatos::errorAlLeerNoEsElFin()
 {
     Dataset contador(m_datos->Base, {QStringLiteral("select VALOR from CODIGOS"),
                                      QStringLiteral("where ID = 201"), QStringLiteral("with lock")});
@@ -285,7 +285,7 @@ void TestDataModule::errorAlLeerNoEsElFin()
 }
 
 // A list read in pages that fails on a later page says so; it does not end there.
-void TestDataModule::errorEnUnaPaginaNoEsElFin()
+void TestModuloDatos::errorEnUnaPaginaNoEsElFin()
 {
     Dataset lista(m_datos->Base,
                   {QStringLiteral("select ID, 1 / (ID - 201) as X from CODIGOS where ID > 0")});
@@ -297,7 +297,7 @@ void TestDataModule::errorEnUnaPaginaNoEsElFin()
     QCOMPARE(lista.count(), 2);
 }
 
-void TestDataModule::codigosU()
+void TestModuloDatos::codigosU()
 {
     for (int valor : {5, 6}) {
         TransactionGuard transaccion(m_datos->Base);
@@ -310,7 +310,7 @@ void TestDataModule::codigosU()
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from CODIGOS where ID = 301")).toInt(), 1);
 }
 
-void TestDataModule::valoresDeCodigos()
+void TestModuloDatos::valoresDeCodigos()
 {
     QCOMPARE(m_datos->ValorCodigo(2), std::optional<double>(10.5));
     QCOMPARE(m_datos->ValorCodigoEntero(2), std::optional<qint64>(10));
@@ -322,7 +322,7 @@ void TestDataModule::valoresDeCodigos()
     QCOMPARE(m_datos->ValorCodigoEntero(2), std::optional<qint64>(12));
 }
 
-void TestDataModule::lecturasComoElControlador_data()
+void TestModuloDatos::lecturasComoElControlador_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("valores");
@@ -349,7 +349,7 @@ void TestDataModule::lecturasComoElControlador_data()
 // The data module reads on the database client directly, in a store's transaction
 // or outside one; the windows were written for the values the Qt driver gives. Both
 // give the same values, of the same types.
-void TestDataModule::lecturasComoElControlador()
+void TestModuloDatos::lecturasComoElControlador()
 {
     QFETCH(QString, sql);
     QFETCH(QVariantList, valores);
@@ -422,7 +422,7 @@ void TestDataModule::lecturasComoElControlador()
         }
 }
 
-void TestDataModule::clavesDe64Bits()
+void TestModuloDatos::clavesDe64Bits()
 {
     const qint64 grande = 3'000'000'000LL;
     TransactionGuard transaccion(m_datos->Base);
@@ -448,7 +448,7 @@ void TestDataModule::clavesDe64Bits()
     QCOMPARE(m_datos->qCliente.field(QStringLiteral("COMUNICACIONES")).toLongLong(), grande + 2);
 }
 
-void TestDataModule::localizaPorPrefijo()
+void TestModuloDatos::localizaPorPrefijo()
 {
     Dataset &clientes = m_datos->qCliente;
     clientes.setOrder(QStringLiteral("RAZONSOCIAL"));
@@ -472,7 +472,7 @@ void TestDataModule::localizaPorPrefijo()
     QCOMPARE(clientes.position(), 0);
 }
 
-void TestDataModule::ordenPorDetalle()
+void TestModuloDatos::ordenPorDetalle()
 {
     Dataset &stock = m_datos->qStock;
     stock.setOrder(QStringLiteral("DETALLE"));
@@ -493,7 +493,7 @@ void capturar(QtMsgType, const QMessageLogContext &, const QString &texto)
 }
 } // namespace
 
-void TestDataModule::monitorNoEscribeValores()
+void TestModuloDatos::monitorNoEscribeValores()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("facturacion.sql.debug=true"));
     capturados.clear();
@@ -517,7 +517,7 @@ void TestDataModule::monitorNoEscribeValores()
 
 // Statements built at run time make room for one another, the one unused longest
 // going first; a standing list's statement, however long unused, stays prepared.
-void TestDataModule::sentenciasArmadasNoEchanLasFijas()
+void TestModuloDatos::sentenciasArmadasNoEchanLasFijas()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("facturacion.sql.debug=true"));
     const QtMessageHandler anterior = qInstallMessageHandler(capturar);
@@ -549,7 +549,7 @@ void TestDataModule::sentenciasArmadasNoEchanLasFijas()
     QCOMPARE(m_datos->qEmpresa.count(), 1);
 }
 
-void TestDataModule::listaIncremental()
+void TestModuloDatos::listaIncremental()
 {
     Dataset lista(m_datos->Base, {QStringLiteral("select * from CUENTAS where TIPO >= 2")},
                   {QStringLiteral("IDCTA")});
@@ -631,7 +631,7 @@ QStringList nombresEnOrden(const Dataset &lista)
 
 } // namespace
 
-void TestDataModule::clientesCambiadosQuedanEnOrden_data()
+void TestModuloDatos::clientesCambiadosQuedanEnOrden_data()
 {
     QTest::addColumn<int>("nuevos");
     // A few are placed one by one; many at once are sorted anew.
@@ -639,7 +639,7 @@ void TestDataModule::clientesCambiadosQuedanEnOrden_data()
     QTest::newRow("muchos") << 150;
 }
 
-void TestDataModule::clientesCambiadosQuedanEnOrden()
+void TestModuloDatos::clientesCambiadosQuedanEnOrden()
 {
     QFETCH(int, nuevos);
     Dataset &lista = m_datos->qCliente;
@@ -675,7 +675,7 @@ void TestDataModule::clientesCambiadosQuedanEnOrden()
     QCOMPARE(lista.field(QStringLiteral("DESCUENTO")).toDouble(), 3.0);
 }
 
-void TestDataModule::baseSinColumnaTransaccion()
+void TestModuloDatos::baseSinColumnaTransaccion()
 {
     // A database from before the column: the customers are read whole each time, and the
     // administrator is told.
@@ -704,7 +704,7 @@ void TestDataModule::baseSinColumnaTransaccion()
 
 // SQLCODE -902 covers a lost attachment and a failing database file alike: a full
 // disk is said as such, and the attachment stays.
-void TestDataModule::erroresDelArchivoNoSonConexionPerdida_data()
+void TestModuloDatos::erroresDelArchivoNoSonConexionPerdida_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<qlonglong>("codigo");
@@ -726,7 +726,7 @@ void TestDataModule::erroresDelArchivoNoSonConexionPerdida_data()
         << "Se perdio la conexion con el servidor" << true;
 }
 
-void TestDataModule::erroresDelArchivoNoSonConexionPerdida()
+void TestModuloDatos::erroresDelArchivoNoSonConexionPerdida()
 {
     QFETCH(QString, texto);
     QFETCH(qlonglong, codigo);
@@ -743,7 +743,7 @@ void TestDataModule::erroresDelArchivoNoSonConexionPerdida()
 // connect and guard numbers by the counter alone; the migration records the numbers
 // of the vouchers stored, the letter from each customer's category, and lists those
 // found twice. Run again, it records nothing more.
-void TestDataModule::migracionDeNumerosEmitidos()
+void TestModuloDatos::migracionDeNumerosEmitidos()
 {
     m_datos.reset();
     m_db->exec(QStringLiteral("drop table NUMEROS_EMITIDOS"));
@@ -803,5 +803,5 @@ void TestDataModule::migracionDeNumerosEmitidos()
     QVERIFY(nuevo.RegistraNumeros());
 }
 
-FACTURACION_DATABASE_TEST_MAIN(TestDataModule)
+FACTURACION_DATABASE_TEST_MAIN(TestModuloDatos)
 #include "tst_modulo_datos.moc"

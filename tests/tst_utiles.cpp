@@ -4,7 +4,7 @@
 #include "Utiles.h"
 #include "Valida.h"
 
-class TestHelpers : public QObject
+class TestUtiles : public QObject
 {
     Q_OBJECT
 private slots:
@@ -28,7 +28,7 @@ private slots:
     void textoDeUnaLinea();
 };
 
-void TestHelpers::rellenarIzquierda_data()
+void TestUtiles::rellenarIzquierda_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("relleno");
@@ -48,7 +48,7 @@ void TestHelpers::rellenarIzquierda_data()
                                  << "0" << 4 << "0001";
 }
 
-void TestHelpers::rellenarIzquierda()
+void TestUtiles::rellenarIzquierda()
 {
     QFETCH(QString, texto);
     QFETCH(QString, relleno);
@@ -57,7 +57,7 @@ void TestHelpers::rellenarIzquierda()
     QCOMPARE(RellenarIzquierda(texto, relleno, ancho), esperado);
 }
 
-void TestHelpers::filtros_data()
+void TestUtiles::filtros_data()
 {
     QTest::addColumn<QChar>("tecla");
     QTest::addColumn<QString>("celda");
@@ -75,7 +75,7 @@ void TestHelpers::filtros_data()
     QTest::newRow("blanco") << QChar(u' ') << "" << rechazo << rechazo;
 }
 
-void TestHelpers::filtros()
+void TestUtiles::filtros()
 {
     QFETCH(QChar, tecla);
     QFETCH(QString, celda);
@@ -85,7 +85,7 @@ void TestHelpers::filtros()
     QCOMPARE(FiltroDecimal(tecla, celda), decimal);
 }
 
-void TestHelpers::filtroDosDecimales_data()
+void TestUtiles::filtroDosDecimales_data()
 {
     QTest::addColumn<QChar>("tecla");
     QTest::addColumn<QString>("texto");
@@ -99,7 +99,7 @@ void TestHelpers::filtroDosDecimales_data()
     QTest::newRow("celda vacia") << QChar(u'1') << "" << true;
 }
 
-void TestHelpers::filtroDosDecimales()
+void TestUtiles::filtroDosDecimales()
 {
     QFETCH(QChar, tecla);
     QFETCH(QString, texto);
@@ -107,7 +107,7 @@ void TestHelpers::filtroDosDecimales()
     QCOMPARE(FiltroDosDecimales(tecla, texto), pasa ? tecla : QChar(TeclaRechazada));
 }
 
-void TestHelpers::numeroDerecha_data()
+void TestUtiles::numeroDerecha_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<int>("ancho");
@@ -126,7 +126,7 @@ void TestHelpers::numeroDerecha_data()
     QTest::newRow("diez a la dieciseis") << "10000000000000000" << 0 << "10000000000000000,00";
 }
 
-void TestHelpers::numeroDerecha()
+void TestUtiles::numeroDerecha()
 {
     QFETCH(QString, texto);
     QFETCH(int, ancho);
@@ -134,7 +134,7 @@ void TestHelpers::numeroDerecha()
     QCOMPARE(NumeroDerecha(texto, ancho), esperado);
 }
 
-void TestHelpers::numeroDerechaRechazaTexto()
+void TestUtiles::numeroDerechaRechazaTexto()
 {
     QVERIFY_THROWS_EXCEPTION(ErrorConversion, NumeroDerecha(QStringLiteral("12a"), 10));
     // The operator reads the text refused and how to write a number, in Spanish.
@@ -150,14 +150,14 @@ void TestHelpers::numeroDerechaRechazaTexto()
     QVERIFY_THROWS_EXCEPTION(ErrorConversion, NumeroDerecha(QStringLiteral("12.5"), 10));
 }
 
-void TestHelpers::textoDerecha()
+void TestUtiles::textoDerecha()
 {
     QCOMPARE(TextoDerecha(QString(), 5), QStringLiteral("    0"));
     QCOMPARE(TextoDerecha(QStringLiteral("12"), 5), QStringLiteral("   12"));
     QCOMPARE(TextoDerecha(QStringLiteral("123456"), 5), QStringLiteral("123456"));
 }
 
-void TestHelpers::redondear2_data()
+void TestUtiles::redondear2_data()
 {
     QTest::addColumn<double>("valor");
     QTest::addColumn<double>("esperado");
@@ -172,7 +172,7 @@ void TestHelpers::redondear2_data()
     QTest::newRow("grande bajo la mitad") << 123456789.255 << 123456789.25;
 }
 
-void TestHelpers::redondear2()
+void TestUtiles::redondear2()
 {
     QFETCH(double, valor);
     QFETCH(double, esperado);
@@ -180,7 +180,7 @@ void TestHelpers::redondear2()
 }
 
 // The voucher number as shown, as stored, and its counter row.
-void TestHelpers::textosDeNumero_data()
+void TestUtiles::textosDeNumero_data()
 {
     QTest::addColumn<int>("letra");
     QTest::addColumn<qint64>("sucursal");
@@ -198,7 +198,7 @@ void TestHelpers::textosDeNumero_data()
                                             << "0007-123456789" << qint64(207);
 }
 
-void TestHelpers::textosDeNumero()
+void TestUtiles::textosDeNumero()
 {
     QFETCH(int, letra);
     QFETCH(qint64, sucursal);
@@ -211,7 +211,7 @@ void TestHelpers::textosDeNumero()
     QCOMPARE(Comprobante::ClaveContador(letra, sucursal), clave);
 }
 
-void TestHelpers::fechas_data()
+void TestUtiles::fechas_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QDate>("fecha"); // invalid: none
@@ -229,7 +229,7 @@ void TestHelpers::fechas_data()
                             << "La fecha 1/mar/2026 esta incompleta: escribala como dd/mm/aaaa.";
 }
 
-void TestHelpers::fechas()
+void TestUtiles::fechas()
 {
     QFETCH(QString, texto);
     QFETCH(QDate, fecha);
@@ -240,7 +240,7 @@ void TestHelpers::fechas()
 }
 
 // What a one-line field keeps of a text, and where a text is cut to a length.
-void TestHelpers::textoDeUnaLinea_data()
+void TestUtiles::textoDeUnaLinea_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<int>("largo");
@@ -268,7 +268,7 @@ void TestHelpers::textoDeUnaLinea_data()
                                 << "";
 }
 
-void TestHelpers::textoDeUnaLinea()
+void TestUtiles::textoDeUnaLinea()
 {
     QFETCH(QString, texto);
     QFETCH(int, largo);
@@ -278,5 +278,5 @@ void TestHelpers::textoDeUnaLinea()
     QCOMPARE(CortarEnCaracteres(texto, largo), cortado);
 }
 
-FACTURACION_CORE_TEST_MAIN(TestHelpers)
+FACTURACION_CORE_TEST_MAIN(TestUtiles)
 #include "tst_utiles.moc"

@@ -7,14 +7,14 @@
 #include "PedidoTicketAcceso.h"
 #include "XmlTree.h"
 
-ClienteWsaa::ClienteWsaa(ConfiguracionArca configuracion) : m_configuracion(std::move(configuracion)) {}
+ClienteWsaa::ClienteWsaa(ConfiguracionArca configuracion) : FConfiguracion(std::move(configuracion)) {}
 
 TicketAcceso ClienteWsaa::Ingresar(const QString &servicio, const QDateTime &ahora)
 {
-    const CmsSigner signer(m_configuracion.archivoCertificado, m_configuracion.archivoClave);
+    const CmsSigner signer(FConfiguracion.archivoCertificado, FConfiguracion.archivoClave);
     const QByteArray cms = signer.sign(PedidoTicketAcceso::Xml(servicio, ahora), PasoFiscal::Ingreso);
     const SoapRequest request = MensajeWsaa::LoginCms(cms);
-    SoapTransport transport(ServiciosArca::Wsaa(m_configuracion));
+    SoapTransport transport(ServiciosArca::Wsaa(FConfiguracion));
     const TransportResult r = transport.post(request.action, request.envelope);
     if (r.outcome == TransportResult::Outcome::HttpError) {
         // The login service sends its faults with status 500: they say what failed.

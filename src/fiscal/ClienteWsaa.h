@@ -19,5 +19,5 @@ public:
                           const QDateTime &ahora = QDateTime::currentDateTime());
 
 private:
-    ConfiguracionArca m_configuracion;
+    ConfiguracionArca FConfiguracion;
 };

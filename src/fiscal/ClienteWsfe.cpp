@@ -37,14 +37,14 @@ bool EnviarConEfecto(SoapTransport &transport, const SoapRequest &request, const
 } // namespace
 
 ClienteWsfe::ClienteWsfe(const ConfiguracionArca &configuracion, TicketAcceso ticket)
-    : m_cuit(configuracion.cuit), m_ticket(std::move(ticket)), m_transport(ServiciosArca::Wsfe(configuracion))
+    : FCuit(configuracion.cuit), FTicket(std::move(ticket)), FTransporte(ServiciosArca::Wsfe(configuracion))
 {}
 
 QByteArray ClienteWsfe::Enviar(const SoapRequest &request, const QString &paso)
 {
-    TransportResult r = m_transport.post(request.action, request.envelope);
+    TransportResult r = FTransporte.post(request.action, request.envelope);
     if (r.outcome != TransportResult::Outcome::Answered)
-        throw FallaTransporte::De(r, paso, m_transport.settings());
+        throw FallaTransporte::De(r, paso, FTransporte.settings());
     return std::move(r.body);
 }
 
@@ -56,7 +56,7 @@ EstadoServidores ClienteWsfe::Dummy()
 qint64 ClienteWsfe::UltimoAutorizado(int ptoVta, int cbteTipo)
 {
     const UltimoComprobante u = LectorWsfe::UltimoAutorizadoDe(Enviar(
-        MensajeWsfe::UltimoAutorizado(m_ticket, m_cuit, ptoVta, cbteTipo), PasoFiscal::UltimoAutorizado));
+        MensajeWsfe::UltimoAutorizado(FTicket, FCuit, ptoVta, cbteTipo), PasoFiscal::UltimoAutorizado));
     if (!u.errores.isEmpty())
         throw ErrorFiscal(
             ErrorFiscal::Tipo::Rechazo, PasoFiscal::UltimoAutorizado,
@@ -70,7 +70,7 @@ ResultadoAutorizacion ClienteWsfe::SolicitarCae(const SolicitudComprobante &soli
     using Estado = ResultadoAutorizacion::Estado;
     const QString &paso = PasoFiscal::Autorizacion;
     ResultadoAutorizacion resultado;
-    if (!EnviarConEfecto(m_transport, MensajeWsfe::SolicitarCae(m_ticket, m_cuit, solicitud), paso, resultado,
+    if (!EnviarConEfecto(FTransporte, MensajeWsfe::SolicitarCae(FTicket, FCuit, solicitud), paso, resultado,
                          &LectorWsfe::SolicitarCae))
         return resultado;
     const RespuestaCae &c = resultado.respuesta;
@@ -90,7 +90,7 @@ ResultadoAutorizacion ClienteWsfe::SolicitarCae(const SolicitudComprobante &soli
 ComprobanteConsultado ClienteWsfe::Consultar(int ptoVta, int cbteTipo, qint64 cbteNro)
 {
     ComprobanteConsultado c = LectorWsfe::Consultar(
-        Enviar(MensajeWsfe::Consultar(m_ticket, m_cuit, ptoVta, cbteTipo, cbteNro), PasoFiscal::Consulta));
+        Enviar(MensajeWsfe::Consultar(FTicket, FCuit, ptoVta, cbteTipo, cbteNro), PasoFiscal::Consulta));
     if (!c.existe) {
         const bool sinDatos = std::all_of(c.errores.cbegin(), c.errores.cend(), [](const MensajeServicio &m) {
             return m.code == LectorWsfe::CodigoSinDatos;
@@ -108,20 +108,19 @@ ComprobanteConsultado ClienteWsfe::Consultar(int ptoVta, int cbteTipo, qint64 cb
 QList<CondicionIva> ClienteWsfe::CondicionesIvaReceptor(const QString &claseCmp)
 {
     return LectorWsfe::CondicionesIvaReceptor(
-        Enviar(MensajeWsfe::CondicionesIvaReceptor(m_ticket, m_cuit, claseCmp), PasoFiscal::CondicionesIva));
+        Enviar(MensajeWsfe::CondicionesIvaReceptor(FTicket, FCuit, claseCmp), PasoFiscal::CondicionesIva));
 }
 
 CaeaOtorgado ClienteWsfe::SolicitarCaea(int periodo, int orden)
 {
     return LectorWsfe::Caea(
-        Enviar(MensajeWsfe::CaeaSolicitar(m_ticket, m_cuit, periodo, orden), PasoFiscal::SolicitudCaea),
-        false);
+        Enviar(MensajeWsfe::CaeaSolicitar(FTicket, FCuit, periodo, orden), PasoFiscal::SolicitudCaea), false);
 }
 
 CaeaOtorgado ClienteWsfe::ConsultarCaea(int periodo, int orden)
 {
     return LectorWsfe::Caea(
-        Enviar(MensajeWsfe::CaeaConsultar(m_ticket, m_cuit, periodo, orden), PasoFiscal::ConsultaCaea), true);
+        Enviar(MensajeWsfe::CaeaConsultar(FTicket, FCuit, periodo, orden), PasoFiscal::ConsultaCaea), true);
 }
 
 ResultadoInformeCaea ClienteWsfe::InformarCaea(const SolicitudComprobante &solicitud, const QString &caea,
@@ -130,7 +129,7 @@ ResultadoInformeCaea ClienteWsfe::InformarCaea(const SolicitudComprobante &solic
     using Estado = ResultadoInformeCaea::Estado;
     const QString &paso = PasoFiscal::InformeCaea;
     ResultadoInformeCaea resultado;
-    if (!EnviarConEfecto(m_transport, MensajeWsfe::CaeaInformar(m_ticket, m_cuit, solicitud, caea, fchHsGen),
+    if (!EnviarConEfecto(FTransporte, MensajeWsfe::CaeaInformar(FTicket, FCuit, solicitud, caea, fchHsGen),
                          paso, resultado, &LectorWsfe::InformeCaea))
         return resultado;
     const RespuestaInforme &i = resultado.respuesta;
@@ -149,6 +148,6 @@ ResultadoInformeCaea ClienteWsfe::InformarCaea(const SolicitudComprobante &solic
 
 RespuestaSinMovimiento ClienteWsfe::InformarSinMovimiento(int ptoVta, const QString &caea)
 {
-    return LectorWsfe::SinMovimiento(Enviar(MensajeWsfe::CaeaSinMovimiento(m_ticket, m_cuit, ptoVta, caea),
-                                            PasoFiscal::SinMovimientoCaea));
+    return LectorWsfe::SinMovimiento(
+        Enviar(MensajeWsfe::CaeaSinMovimiento(FTicket, FCuit, ptoVta, caea), PasoFiscal::SinMovimientoCaea));
 }

@@ -41,7 +41,7 @@ private:
     // The answer's body; throws for any other outcome.
     QByteArray Enviar(const SoapRequest &request, const QString &paso);
 
-    qint64 m_cuit;
-    TicketAcceso m_ticket;
-    SoapTransport m_transport;
+    qint64 FCuit;
+    TicketAcceso FTicket;
+    SoapTransport FTransporte;
 };

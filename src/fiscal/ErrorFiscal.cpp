@@ -24,18 +24,18 @@ QString Componer(const QString &paso, const QString &motivo, const QString &codi
 
 ErrorFiscal::ErrorFiscal(Tipo tipo, const QString &paso, const QString &motivo, const QString &codigo,
                          const QString &textoServicio)
-    : std::runtime_error(Componer(paso, motivo, codigo, textoServicio).toStdString()), m_tipo(tipo),
-      m_paso(paso), m_motivo(motivo), m_codigo(codigo), m_textoServicio(textoServicio)
+    : std::runtime_error(Componer(paso, motivo, codigo, textoServicio).toStdString()), FTipo(tipo),
+      FPaso(paso), FMotivo(motivo), FCodigo(codigo), FTextoServicio(textoServicio)
 {}
 
 QString ErrorFiscal::mensaje() const
 {
-    return Componer(m_paso, m_motivo, m_codigo, m_textoServicio);
+    return Componer(FPaso, FMotivo, FCodigo, FTextoServicio);
 }
 
 bool ErrorFiscal::incierto() const
 {
-    switch (m_tipo) {
+    switch (FTipo) {
     case Tipo::TiempoAgotado:
     case Tipo::ConexionPerdida:
     case Tipo::ErrorHttp:

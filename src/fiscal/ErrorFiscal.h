@@ -41,14 +41,14 @@ public:
     ErrorFiscal(Tipo tipo, const QString &paso, const QString &motivo, const QString &codigo = QString(),
                 const QString &textoServicio = QString());
 
-    Tipo tipo() const { return m_tipo; }
+    Tipo tipo() const { return FTipo; }
     // "Autorizacion del comprobante"
-    const QString &paso() const { return m_paso; }
+    const QString &paso() const { return FPaso; }
     // Spanish, never the client library's text alone.
-    const QString &motivo() const { return m_motivo; }
+    const QString &motivo() const { return FMotivo; }
     // The service's own code ("10016", "coe.alreadyAuthenticated"); empty when it gave none.
-    const QString &codigo() const { return m_codigo; }
-    const QString &textoServicio() const { return m_textoServicio; }
+    const QString &codigo() const { return FCodigo; }
+    const QString &textoServicio() const { return FTextoServicio; }
 
     // What the operator reads: the step, the reason and the service's own words.
     QString mensaje() const;
@@ -57,9 +57,9 @@ public:
     bool incierto() const;
 
 private:
-    Tipo m_tipo;
-    QString m_paso;
-    QString m_motivo;
-    QString m_codigo;
-    QString m_textoServicio;
+    Tipo FTipo;
+    QString FPaso;
+    QString FMotivo;
+    QString FCodigo;
+    QString FTextoServicio;
 };

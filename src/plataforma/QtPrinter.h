@@ -34,10 +34,10 @@ public:
 private:
     QFont fuenteDe(const QString &nombre);
 
-    QString FArchivoPdf;
-    QString FNombre;
-    bool FSeleccionada = false;
-    std::unique_ptr<QPrinter> FPrinter;
-    std::unique_ptr<QPainter> FPainter;
-    QHash<QString, QFont> FFuentes;
+    QString m_archivoPdf;
+    QString m_nombre;
+    bool m_seleccionada = false;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    QHash<QString, QFont> m_fuentes;
 };

@@ -26,6 +26,6 @@ public:
 private:
     FlujoEscP &flujo();
 
-    QString FNombre;
-    std::unique_ptr<FlujoEscP> FFlujo;
+    QString m_nombre;
+    std::unique_ptr<FlujoEscP> m_flujo;
 };

@@ -13,18 +13,18 @@ void SystemPrinter::select(int indice)
 {
     const QString nombre = InstalledPrinters::nameAt(indice);
     if (!nombre.isEmpty() && AsignacionImpresoras().enTexto(nombre)) {
-        FImpresora = std::make_unique<RawPrinter>(nombre);
+        m_impresora = std::make_unique<RawPrinter>(nombre);
     } else {
-        FImpresora = std::make_unique<QtPrinter>();
-        FImpresora->select(indice);
+        m_impresora = std::make_unique<QtPrinter>();
+        m_impresora->select(indice);
     }
 }
 
 PlatformPrinter &SystemPrinter::elegida()
 {
-    if (!FImpresora)
+    if (!m_impresora)
         select(-1);
-    return *FImpresora;
+    return *m_impresora;
 }
 
 void SystemPrinter::beginDocument()

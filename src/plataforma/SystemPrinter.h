@@ -23,5 +23,5 @@ public:
 private:
     PlatformPrinter &elegida();
 
-    std::unique_ptr<PlatformPrinter> FImpresora;
+    std::unique_ptr<PlatformPrinter> m_impresora;
 };

@@ -31,7 +31,7 @@ IngresoLinea::Paso Avisar(const QString &mensaje)
 
 } // namespace
 
-IngresoLinea::IngresoLinea(const Importes::Entrada &comprobante) : m_comprobante(comprobante) {}
+IngresoLinea::IngresoLinea(const Importes::Entrada &comprobante) : FComprobante(comprobante) {}
 
 IngresoLinea::Paso IngresoLinea::Enter(Celdas &celdas, int fila, int columna) const
 {
@@ -143,7 +143,7 @@ QString IngresoLinea::RechazoLinea(const Celdas &celdas, int fila, double import
     for (int otra = 1; otra <= Filas; ++otra)
         importes << (otra == fila ? Importes::TextoPanel(importe)
                                   : celdas.at(static_cast<std::size_t>(otra - 1))[Importe]);
-    Importes::Entrada entrada = m_comprobante;
+    Importes::Entrada entrada = FComprobante;
     entrada.subTotal = Importes::SumaImportes(importes);
     return Importes::RechazoTotales(Importes::CalcularTotales(entrada));
 }
@@ -161,8 +161,8 @@ IngresoLinea::Paso IngresoLinea::ArticuloHallado(Celdas &celdas, int fila, const
     linea[IdArticulo] = QString::number(articulo.id);
     linea[Detalle] = articulo.detalle;
     linea[Precio] =
-        Importes::TextoCelda(Importes::PrecioLinea(articulo.precioDeVenta, m_comprobante.categoriaIVA,
-                                                   m_comprobante.tasaIVA1, m_comprobante.tasaIVA2),
+        Importes::TextoCelda(Importes::PrecioLinea(articulo.precioDeVenta, FComprobante.categoriaIVA,
+                                                   FComprobante.tasaIVA1, FComprobante.tasaIVA2),
                              10);
     return IrA(Precio);
 }

@@ -61,5 +61,5 @@ private:
     Paso EnterEnImporte(GrillaLineas::Celdas &celdas, int fila) const;
     QString RechazoLinea(const GrillaLineas::Celdas &celdas, int fila, double importe) const;
 
-    Importes::Entrada m_comprobante;
+    Importes::Entrada FComprobante;
 };

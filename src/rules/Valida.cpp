@@ -14,7 +14,7 @@ ErrorConversion::ErrorConversion(const QString &texto)
                          "(%2) y sin separador de miles.")
               .arg(texto.trimmed(), Plataforma::separadorDecimal())
               .toStdString()),
-      m_texto(texto)
+      FTexto(texto)
 {}
 
 namespace {

@@ -11,12 +11,12 @@ class ErrorConversion : public std::runtime_error
 {
 public:
     explicit ErrorConversion(const QString &texto);
-    const QString &texto() const { return m_texto; }
+    const QString &texto() const { return FTexto; }
     // The operator's message: the text and how a number is written.
     QString mensaje() const { return QString::fromUtf8(what()); }
 
 private:
-    QString m_texto;
+    QString FTexto;
 };
 
 // Key code that stands for a refused key: the cell inserts nothing for it.

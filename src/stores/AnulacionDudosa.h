@@ -15,14 +15,14 @@ class AnulacionDudosa : public std::runtime_error
 public:
     AnulacionDudosa(GrabacionDudosa dudosa, std::optional<Reemision> reemision, const QString &razon);
 
-    const GrabacionDudosa &dudosa() const { return m_dudosa; }
+    const GrabacionDudosa &dudosa() const { return FDudosa; }
     // The reissue as it was stored, if it was: what its reprint shows.
-    const std::optional<Reemision> &reemision() const { return m_reemision; }
+    const std::optional<Reemision> &reemision() const { return FReemision; }
     // What the operator is told.
-    const QString &mensaje() const { return m_mensaje; }
+    const QString &mensaje() const { return FMensaje; }
 
 private:
-    GrabacionDudosa m_dudosa;
-    std::optional<Reemision> m_reemision;
-    QString m_mensaje;
+    GrabacionDudosa FDudosa;
+    std::optional<Reemision> FReemision;
+    QString FMensaje;
 };
