@@ -55,6 +55,14 @@ QString Documento(const SolicitudComprobante &s)
                            : QStringLiteral("%1 %2").arg(s.docTipo).arg(s.docNro);
 }
 
+// The voucher of `f`'s series kept in `filas`; end() when there is none.
+QList<FilaFiscal>::iterator DeSuSerie(QList<FilaFiscal> &filas, const FilaFiscal &f)
+{
+    return std::find_if(filas.begin(), filas.end(), [&](const FilaFiscal &u) {
+        return u.ptoVta == f.ptoVta && u.cbteTipo == f.cbteTipo;
+    });
+}
+
 } // namespace
 
 struct AutorizacionElectronica::Envio
@@ -206,24 +214,36 @@ ResultadoElectronico AutorizacionElectronica::autorizar(qint64 id, const Progres
         return DeFila(*fila);
     if (!FAjustes.problema.isEmpty())
         return Pendiente(*fila, FAjustes.problema);
+    return AutorizarSerie(*fila, id, progreso);
+}
+
+ResultadoElectronico AutorizacionElectronica::AutorizarSerie(const FilaFiscal &propia, qint64 hasta,
+                                                             const Progreso &progreso)
+{
+    const qint64 id = propia.idComprobante;
     try {
         if (progreso)
             progreso(QStringLiteral("Ingresando a ARCA..."));
         ClienteWsfe &wsfe = Wsfe(TicketCompartido(FDatos, Bloqueo(), FAjustes.arca).Obtener());
         SerieElectronica serie(FDatos, Bloqueo());
         try {
-            serie.Bloquear(fila->ptoVta, fila->cbteTipo);
+            serie.Bloquear(propia.ptoVta, propia.cbteTipo);
         } catch (const DbError &error) {
             if (!error.isTimeout())
                 throw;
-            return Pendiente(*fila,
+            return Pendiente(propia,
                              QStringLiteral("Otra estacion esta autorizando comprobantes de esta serie y no "
                                             "termino todavia."));
         }
         Envio envio{wsfe, serie, progreso};
         std::optional<ResultadoElectronico> propio;
         QList<qint64> antes;
-        for (const FilaFiscal &f : FRegistro.Cola(fila->ptoVta, fila->cbteTipo, id)) {
+        for (const FilaFiscal &f : FRegistro.Cola(propia.ptoVta, propia.cbteTipo, hasta)) {
+            if (FInterrumpir && FInterrumpir()) {
+                propio = Pendiente(propia, QStringLiteral("La autorizacion se interrumpio; se retoma en la "
+                                                          "proxima vuelta."));
+                break;
+            }
             const ResultadoElectronico r = Procesar(envio, f);
             if (f.idComprobante == id) {
                 propio = r;
@@ -232,7 +252,7 @@ ResultadoElectronico AutorizacionElectronica::autorizar(qint64 id, const Progres
             if (r.estado == Estado::Autorizado)
                 antes.append(f.idComprobante);
             if (r.estado == Estado::Pendiente || r.estado == Estado::Bloqueado) {
-                propio = Pendiente(*fila,
+                propio = Pendiente(propia,
                                    QStringLiteral("Antes debe autorizarse la %1:\n%2")
                                        .arg(Nombre(f, r.numero ? r.numero : f.numero), r.mensaje),
                                    r.codigo);
@@ -247,11 +267,11 @@ ResultadoElectronico AutorizacionElectronica::autorizar(qint64 id, const Progres
         // Another station took it meanwhile: its state says how that ended.
         if (const std::optional<FilaFiscal> ahora = FRegistro.Leer(id))
             return DeFila(*ahora);
-        return Pendiente(*fila, QString());
+        return Pendiente(propia, QString());
     } catch (const ErrorFiscal &error) {
-        return Pendiente(*fila, error.mensaje(), error.codigo());
+        return Pendiente(propia, error.mensaje(), error.codigo());
     } catch (const DbError &error) {
-        return Pendiente(*fila, QStringLiteral("La base de datos no respondio: ") + error.message());
+        return Pendiente(propia, QStringLiteral("La base de datos no respondio: ") + error.message());
     }
 }
 
@@ -419,24 +439,60 @@ ResultadoElectronico AutorizacionElectronica::reintentar(qint64 id, const Progre
 
 QList<ResultadoElectronico> AutorizacionElectronica::reintentarPendientes(const Progreso &progreso)
 {
-    // The last waiting voucher of each series takes every one before it along.
-    QList<QPair<int, int>> series;
-    QList<qint64> ultimos;
+    // The last waiting voucher of each series takes every one before it along; a
+    // series with a voucher in doubt goes first, as its answer may settle others.
+    QList<FilaFiscal> ultimas;
+    QList<bool> dudosas;
     for (const FilaFiscal &f : FRegistro.Pendientes()) {
         if (f.estado == EstadoFiscal::Bloqueado)
             continue;
-        const QPair<int, int> serie{f.ptoVta, f.cbteTipo};
-        const qsizetype i = series.indexOf(serie);
-        if (i < 0) {
-            series.append(serie);
-            ultimos.append(f.idComprobante);
-        } else {
-            ultimos[i] = std::max(ultimos[i], f.idComprobante);
+        const bool dudosa = f.estado == EstadoFiscal::Enviando || f.estado == EstadoFiscal::Incierto;
+        const auto serie = DeSuSerie(ultimas, f);
+        if (serie == ultimas.end()) {
+            ultimas.append(f);
+            dudosas.append(dudosa);
+            continue;
         }
+        const qsizetype i = serie - ultimas.begin();
+        dudosas[i] = dudosas[i] || dudosa;
+        if (f.idComprobante > serie->idComprobante)
+            *serie = f;
+    }
+    QList<qint64> orden;
+    for (const bool primero : {true, false})
+        for (qsizetype i = 0; i < ultimas.size(); ++i)
+            if (dudosas[i] == primero)
+                orden.append(ultimas[i].idComprobante);
+    QList<ResultadoElectronico> resultados;
+    for (const qint64 id : orden) {
+        if (FInterrumpir && FInterrumpir())
+            break;
+        resultados.append(autorizar(id, progreso));
+    }
+    return resultados;
+}
+
+QList<ResultadoElectronico> AutorizacionElectronica::resolverDudosos(const Progreso &progreso)
+{
+    // Per series its doubt of the highest number: the queue up to no ready voucher
+    // holds exactly the doubts, in the order of their numbers.
+    QList<FilaFiscal> ultimas;
+    for (const FilaFiscal &f : FRegistro.Pendientes()) {
+        if (f.estado != EstadoFiscal::Enviando && f.estado != EstadoFiscal::Incierto)
+            continue;
+        const auto serie = DeSuSerie(ultimas, f);
+        if (serie == ultimas.end())
+            ultimas.append(f);
+        else if (std::pair(f.numero, f.idComprobante) > std::pair(serie->numero, serie->idComprobante))
+            *serie = f;
     }
     QList<ResultadoElectronico> resultados;
-    for (const qint64 id : ultimos)
-        resultados.append(autorizar(id, progreso));
+    for (const FilaFiscal &f : ultimas) {
+        if (FInterrumpir && FInterrumpir())
+            break;
+        resultados.append(FAjustes.problema.isEmpty() ? AutorizarSerie(f, 0, progreso)
+                                                      : Pendiente(f, FAjustes.problema));
+    }
     return resultados;
 }
 

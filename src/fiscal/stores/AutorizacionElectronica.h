@@ -58,7 +58,15 @@ public:
     // The operator's "retry": the same as autorizar.
     ResultadoElectronico reintentar(qint64 idComprobante, const Progreso &progreso = {});
     // Every series with vouchers waiting, each up to its last one; blocked ones stay.
+    // The series with a voucher in doubt go first.
     QList<ResultadoElectronico> reintentarPendientes(const Progreso &progreso = {});
+    // Only the vouchers whose request's fate is unknown (sending, uncertain): each is
+    // asked about, or sent again where ARCA never took it. What the authorizer settles
+    // before anything else when it starts.
+    QList<ResultadoElectronico> resolverDudosos(const Progreso &progreso = {});
+    // Asked before each voucher of a series goes: true ends the round there (the
+    // authorizer is stopping); what was left waits as it was, nothing in doubt.
+    void setInterrumpir(std::function<bool()> interrumpir) { FInterrumpir = std::move(interrumpir); }
 
     // A stored voucher's fiscal state; empty when there is none. Throws DbError.
     std::optional<FilaFiscal> fila(qint64 idComprobante);
@@ -78,6 +86,11 @@ private:
     // The client of WSFEv1 for this ticket: kept while the ticket stays the same, so
     // that its transport keeps its TLS session and reads the CA store once.
     ClienteWsfe &Wsfe(const TicketAcceso &ticket);
+    // The one loop of a series, for the window's Confirma and retry and for the
+    // authorizer alike: its queue up to `hasta` (ARCA's doubts first, then the ready
+    // vouchers by key), one request at a time with the series locked; ends with the
+    // result of `fila`, which is in that queue.
+    ResultadoElectronico AutorizarSerie(const FilaFiscal &fila, qint64 hasta, const Progreso &progreso);
     ResultadoElectronico Procesar(Envio &envio, const FilaFiscal &fila);
     ResultadoElectronico Enviar(Envio &envio, const FilaFiscal &fila, int reenvios);
     ResultadoElectronico Resolver(Envio &envio, const FilaFiscal &fila, int reenvios,
@@ -96,4 +109,5 @@ private:
     std::unique_ptr<ClienteWsfe> FWsfe;
     QString FTokenWsfe;
     QString FSignWsfe;
+    std::function<bool()> FInterrumpir;
 };
