@@ -191,7 +191,10 @@ CREATE TABLE NUMEROS_EMITIDOS (
    from which a final consumer must be identified.  ALICUOTA_IVA: the company's
    rate as ARCA names it (5 = 21 %).  INICIO_ACTIVIDADES and INGRESOS_BRUTOS:
    the issuer's start of activities and gross income tax number, printed on
-   every electronic voucher.  The paths of the certificate and its key
+   every electronic voucher.  AUTORIZADOR 1: on a server, the authorizer service
+   sends every voucher to ARCA and the stations store theirs and wait for its
+   result at most ESPERA_AUTORIZADOR_MS (0: each station authorizes its own; the
+   embedded single station always does).  The paths of the certificate and its key
    are each station's (Electronica.ini), never here. */
 CREATE TABLE ELECTRONICA (
     ID              INTEGER NOT NULL,
@@ -203,9 +206,28 @@ CREATE TABLE ELECTRONICA (
     ALICUOTA_IVA    SMALLINT DEFAULT 5 NOT NULL,
     INICIO_ACTIVIDADES DATE,
     INGRESOS_BRUTOS VARCHAR(30),
+    AUTORIZADOR     SMALLINT DEFAULT 0 NOT NULL,
+    ESPERA_AUTORIZADOR_MS INTEGER DEFAULT 20000 NOT NULL,
     CONSTRAINT PK_ELECTRONICA PRIMARY KEY (ID),
     CONSTRAINT CK_ELECTRONICA_ID CHECK (ID = 1),
     CONSTRAINT CK_ELECTRONICA_AMBIENTE CHECK (AMBIENTE IN (1, 2))
+);
+
+/* The authorizer service's heartbeat, one row: the machine and process running
+   it, when it started, its last beat (the server's clock), what it is doing, its
+   last error and when, and when it stopped cleanly (empty while it runs). */
+CREATE TABLE ELECTRONICA_AUTORIZADOR (
+    ID              INTEGER NOT NULL,
+    MAQUINA         VARCHAR(100),
+    PID             INTEGER,
+    INICIO          TIMESTAMP,
+    LATIDO          TIMESTAMP,
+    ACTIVIDAD       VARCHAR(200),
+    ULTIMO_ERROR    VARCHAR(1000),
+    ERROR_EN        TIMESTAMP,
+    DETENIDO        TIMESTAMP,
+    CONSTRAINT PK_ELECTRONICA_AUTORIZADOR PRIMARY KEY (ID),
+    CONSTRAINT CK_ELECTRONICA_AUTORIZADOR_ID CHECK (ID = 1)
 );
 
 /* The login ticket of ARCA's login service, one per service and environment for
@@ -362,6 +384,7 @@ CREATE INDEX IX_ARTMOV_IDARTICULO ON ARTICULOSMOVIMIENTOS (IDARTICULO);
 -- top: each read costs the same however long the series is.
 CREATE INDEX IX_CBTEELEC_SERIE ON COMPROBANTES_ELECTRONICOS (PTOVTA, CBTETIPO, ESTADO);
 CREATE DESCENDING INDEX IX_CBTEELEC_NUMERO ON COMPROBANTES_ELECTRONICOS (PTOVTA, CBTETIPO, NUMERO);
+CREATE INDEX IX_CBTEELEC_ESTADO ON COMPROBANTES_ELECTRONICOS (ESTADO);
 
 CREATE INDEX IX_CBTECAEA_ESTADO ON COMPROBANTES_CAEA (ESTADO);
 
@@ -704,6 +727,7 @@ GRANT ALL ON ELECTRONICA TO PUBLIC;
 GRANT ALL ON ELECTRONICA_TICKETS TO PUBLIC;
 GRANT ALL ON ELECTRONICA_CONTADORES TO PUBLIC;
 GRANT ALL ON COMPROBANTES_ELECTRONICOS TO PUBLIC;
+GRANT ALL ON ELECTRONICA_AUTORIZADOR TO PUBLIC;
 GRANT ALL ON ELECTRONICA_CAEA_PUNTOS TO PUBLIC;
 GRANT ALL ON ELECTRONICA_CAEA TO PUBLIC;
 GRANT ALL ON COMPROBANTES_CAEA TO PUBLIC;

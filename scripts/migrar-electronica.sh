@@ -8,7 +8,8 @@
 # programs keep issuing pre-printed vouchers.
 # It also creates the contingency's tables under an advance code when missing
 # (ELECTRONICA_CAEA_PUNTOS, ELECTRONICA_CAEA, COMPROBANTES_CAEA and
-# ELECTRONICA_CAEA_SIN_MOVIMIENTO, db/caea.sql).
+# ELECTRONICA_CAEA_SIN_MOVIMIENTO, db/caea.sql), and the authorizer service's
+# heartbeat (ELECTRONICA_AUTORIZADOR, db/autorizador.sql).
 #
 #   scripts/migrar-electronica.sh BASE
 #
@@ -32,20 +33,29 @@ ejecutar() {
     fi
 }
 
-# The contingency's tables stand apart from the others: made first, whatever follows.
-caea=$(ejecutar <<'SQL'
+# Runs the script $1 when the table $2 is missing; says $3 once made, $4 when it failed.
+crear_si_falta() {
+    local hay salida
+    hay=$(ejecutar <<SQL
 SET HEADING OFF;
-SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'COMPROBANTES_CAEA';
+SELECT COUNT(*) FROM RDB\$RELATIONS WHERE RDB\$RELATION_NAME = '$2';
 SQL
-) || { echo "$prog: no se pudo leer la base $base" >&2; exit 1; }
-if [ "$(printf '%s' "$caea" | tr -d '[:space:]')" = "0" ]; then
-    salida=$(ejecutar -i "$here/../db/caea.sql") || {
+    ) || { echo "$prog: no se pudo leer la base $base" >&2; exit 1; }
+    [ "$(printf '%s' "$hay" | tr -d '[:space:]')" = "0" ] || return 0
+    salida=$(ejecutar -i "$here/../db/$1") || {
         printf '%s\n' "$salida" >&2
-        echo "$prog: no se pudieron crear las tablas de la contingencia con CAEA" >&2
+        echo "$prog: $4" >&2
         exit 1
     }
-    echo "Tablas de la contingencia con CAEA creadas."
-fi
+    echo "$3"
+}
+
+# The contingency's tables and the authorizer service's heartbeat stand apart from
+# the others: made first, whatever follows.
+crear_si_falta caea.sql COMPROBANTES_CAEA "Tablas de la contingencia con CAEA creadas." \
+    "no se pudieron crear las tablas de la contingencia con CAEA"
+crear_si_falta autorizador.sql ELECTRONICA_AUTORIZADOR "Tabla del autorizador creada." \
+    "no se pudo crear la tabla del autorizador"
 
 existe=$(ejecutar <<'SQL'
 SET HEADING OFF;
@@ -81,6 +91,8 @@ COMPROBANTES_ELECTRONICOS FORMA_PAGO SMALLINT DEFAULT 1 NOT NULL
 COMPROBANTES_ELECTRONICOS TARJETA VARCHAR(36)
 COMPROBANTES_ELECTRONICOS CUPON VARCHAR(20)
 COMPROBANTES_ELECTRONICOS IMPRESO TIMESTAMP
+ELECTRONICA AUTORIZADOR SMALLINT DEFAULT 0 NOT NULL
+ELECTRONICA ESPERA_AUTORIZADOR_MS INTEGER DEFAULT 20000 NOT NULL
 COLUMNAS
     indices=0
     # Each index likewise: a series' reads cost the same however long it grows.
@@ -103,6 +115,7 @@ SQL
         indices=$((indices + 1))
     done <<'INDICES'
 IX_CBTEELEC_NUMERO DESCENDING INDEX IX_CBTEELEC_NUMERO ON COMPROBANTES_ELECTRONICOS (PTOVTA, CBTETIPO, NUMERO)
+IX_CBTEELEC_ESTADO INDEX IX_CBTEELEC_ESTADO ON COMPROBANTES_ELECTRONICOS (ESTADO)
 INDICES
     if [ $agregadas -eq 0 ]; then
         if [ $indices -gt 0 ]; then

@@ -21,3 +21,9 @@ target_compile_definitions(tst_electronica_ventana PRIVATE FACTURACION_SCREENSHO
 # against the stand-in: the code kept, a day with the service down at noon, the faults
 # of the reports, a deadline passed, a point of sale without movement.
 add_facturacion_test(tst_caea LABEL electronica DATABASE LIBS facturacion_fiscal_stores facturacion_arca_simulado)
+# The authorizer service on a server of the test's own: station processes store and
+# wait while it authorizes, killed and started again in the middle of a request.
+add_facturacion_test(tst_autorizador LABEL electronica DATABASE
+    LIBS facturacion_fiscal_stores facturacion_arca_simulado)
+add_dependencies(tst_autorizador Autorizador electronica_prueba)
+set_tests_properties(tst_autorizador PROPERTIES RESOURCE_LOCK servidor_firebird)

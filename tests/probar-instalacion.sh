@@ -31,6 +31,12 @@ en_raiz dpkg-query -W -f='${Version}\n' facturacion
 en_raiz stat -c '%A %U:%G %n' /run/facturacion /var/lib/facturacion /etc/facturacion/Credenciales.ini
 [ "$(en_raiz stat -c '%a %U:%G' /run/facturacion)" = "2770 root:facturacion" ] || falla "lock folder"
 [ "$(en_raiz stat -c '%a %U:%G' /etc/facturacion/Credenciales.ini)" = "640 root:facturacion" ] || falla "credentials"
+# The authorizer service: its own user and folder, and its unit installed but not enabled.
+en_raiz id facturacion-autorizador >/dev/null || falla "authorizer's user"
+[ "$(en_raiz stat -c '%a %U' /etc/facturacion/autorizador)" = "700 facturacion-autorizador" ] \
+    || falla "authorizer's folder"
+[ ! -e "$raiz/etc/systemd/system/multi-user.target.wants/facturacion-autorizador.service" ] \
+    || falla "authorizer enabled by the installation"
 cmp "$raiz/usr/lib/facturacion/firebird/intl/libfbintl.so" \
     "$raiz"/usr/lib/*/firebird/3.0/intl/libfbintl.so || falla "character-set module"
 

@@ -17,7 +17,8 @@ rutas=$(awk '{print $6}' <<<"$contenido")
 
 # Each expected path and, for links, where it points.
 for esperado in \
-    './usr/lib/facturacion/Vantero' './usr/lib/facturacion/Marquel' \
+    './usr/lib/facturacion/Vantero' './usr/lib/facturacion/Marquel' './usr/lib/facturacion/Autorizador' \
+    './usr/lib/systemd/system/facturacion-autorizador.service' './usr/share/facturacion/db/autorizador.sql' \
     './usr/bin/vantero -> ../lib/facturacion/Vantero' './usr/bin/marquel -> ../lib/facturacion/Marquel' \
     './usr/lib/facturacion/firebird/firebird.conf -> /etc/facturacion/firebird.conf' \
     './usr/lib/facturacion/firebird/databases.conf -> /etc/facturacion/databases.conf' \
@@ -42,7 +43,7 @@ done
 # build machine's character-set module (postinst copies the system's).
 ! grep -qE '/firebird/lock/|\.fdb|^\./var/|^\./run/|intl/.' <<<"$rutas" || falla "build leftovers"
 # Programs executable, nothing writable by others, the credentials for the group only.
-grep -E ' \./usr/lib/facturacion/(Vantero|Marquel)$' <<<"$contenido" | grep -qv '^-rwxr-xr-x' && falla "program mode"
+grep -E ' \./usr/lib/facturacion/(Vantero|Marquel|Autorizador)$' <<<"$contenido" | grep -qv '^-rwxr-xr-x' && falla "program mode"
 awk '$1 !~ /^l/ && substr($1,9,1) == "w"' <<<"$contenido" | grep -q . && falla "world-writable file"
 grep -E ' \./etc/facturacion/Credenciales.ini$' <<<"$contenido" | grep -q '^-rw-r----- ' || falla "credentials mode"
 
@@ -91,6 +92,24 @@ grep -qF 'dpkg-statoverride --update --add root "$grupo" 0640 "$etc/Credenciales
     "$salida/control/postinst" || falla "credentials' owner"
 grep -qE '^interest-noawait /usr/lib/[^/]+/firebird/3.0/intl$' "$salida/control/triggers" || falla "trigger"
 
+# The authorizer's unit: its own user, hardened, and disabled: nothing in the package
+# or its scripts enables or starts it.
+unidad=$raiz/usr/lib/systemd/system/facturacion-autorizador.service
+grep -qx 'User=facturacion-autorizador' "$unidad" || falla "authorizer's user"
+grep -qx 'ExecStart=/usr/lib/facturacion/Autorizador --carpeta /etc/facturacion/autorizador' "$unidad" \
+    || falla "authorizer's command"
+for opcion in NoNewPrivileges=yes ProtectSystem=strict ProtectHome=yes PrivateTmp=yes CapabilityBoundingSet= \
+    UMask=0077 'RestartPreventExitStatus=2 3'; do
+    grep -qx -- "$opcion" "$unidad" || falla "authorizer's unit lacks $opcion"
+done
+grep -qx 'WantedBy=multi-user.target' "$unidad" || falla "authorizer's unit cannot be enabled"
+! grep -q '\.wants/' <<<"$rutas" || falla "authorizer's unit shipped enabled"
+! grep -qE 'systemctl (enable|start|restart)|deb-systemd-helper enable|deb-systemd-invoke' \
+    "$salida/control/postinst" || falla "postinst enables or starts the authorizer"
+grep -qF 'useradd --system --user-group' "$salida/control/postinst" || falla "authorizer's user made"
+grep -qF 'install -d -m 0700 -o "$autorizador" -g "$autorizador" "$carpeta_autorizador"' \
+    "$salida/control/postinst" || falla "authorizer's folder"
+
 # The changelog starts with this version; the manual pages are whole.
 [ "$(zcat "$raiz/usr/share/doc/facturacion/changelog.gz" | head -1)" = \
     "facturacion ($version) stable; urgency=medium" ] || falla "changelog"
@@ -109,7 +128,7 @@ grep -qx 'grupo=facturacion' "$salida/control/postinst" || falla "operators' gro
 
 # Hardening: position-independent, bound at load and read-only after relocation, and
 # the C library's checked functions where the sources call the plain ones.
-for programa in Vantero Marquel; do
+for programa in Vantero Marquel Autorizador; do
     binario=$raiz/usr/lib/facturacion/$programa
     readelf -h "$binario" | grep -qE 'Type: +DYN' || falla "$programa is not position-independent"
     readelf -d "$binario" | grep -qE 'FLAGS.*(BIND_NOW| NOW)' || falla "$programa is not bound at load"

@@ -9,8 +9,10 @@
 #include "TmFacturacion.h"
 
 #include <cmath>
+#include <pwd.h>
 #include <QDir>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +30,26 @@ QString Problemas(const QStringList &problemas)
                ? QString()
                : QStringLiteral("Esta estacion no puede autorizar comprobantes electronicos: ") +
                      problemas.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+// Why the key's file is not one to look at further; empty when it is.
+QString NoEsArchivo(const QString &archivo)
+{
+    if (archivo.isEmpty())
+        return QStringLiteral("Electronica.ini no indica el archivo de la clave privada (Clave=)");
+    const QFileInfo info(archivo);
+    if (info.isSymLink() || !info.isFile())
+        return QStringLiteral(
+            "el archivo de la clave privada (Clave= de Electronica.ini) no existe o no es un "
+            "archivo comun");
+    return QString();
+}
+
+// The name of the user this process runs as, for the message that names the key's owner.
+QString Usuario()
+{
+    const passwd *usuario = ::getpwuid(::geteuid());
+    return usuario ? QString::fromLocal8Bit(usuario->pw_name) : QString::number(::geteuid());
 }
 
 } // namespace
@@ -48,13 +70,9 @@ std::optional<QList<int>> AjustesElectronicos::PuntosDeVenta(const QString &text
 
 QString AjustesElectronicos::RevisarClave(const QString &archivo, const QString &grupoOperadores)
 {
-    if (archivo.isEmpty())
-        return QStringLiteral("Electronica.ini no indica el archivo de la clave privada (Clave=)");
+    if (const QString falta = NoEsArchivo(archivo); !falta.isEmpty())
+        return falta;
     const QFileInfo info(archivo);
-    if (info.isSymLink() || !info.isFile())
-        return QStringLiteral(
-            "el archivo de la clave privada (Clave= de Electronica.ini) no existe o no es un "
-            "archivo comun");
     QFileDevice::Permissions abiertos =
         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::WriteGroup;
     if (info.group() != grupoOperadores)
@@ -71,7 +89,26 @@ QString AjustesElectronicos::RevisarClave(const QString &archivo, const QString 
     return QString();
 }
 
-LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &carpeta)
+QString AjustesElectronicos::RevisarClavePropia(const QString &archivo)
+{
+    if (const QString falta = NoEsArchivo(archivo); !falta.isEmpty())
+        return falta;
+    const QFileInfo info(archivo);
+    const QFileDevice::Permissions ajenos = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (info.ownerId() != ::geteuid() || (info.permissions() & ajenos))
+        return QStringLiteral(
+                   "el archivo de la clave privada (Clave= de Electronica.ini) debe ser del usuario "
+                   "del autorizador y legible solo por el (chown %1, chmod 600)")
+            .arg(Usuario());
+    if (!info.isReadable())
+        return QStringLiteral("el autorizador no puede leer el archivo de la clave privada (Clave= de "
+                              "Electronica.ini)");
+    return QString();
+}
+
+LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &carpeta, Lector lector)
 {
     LecturaAjustes lectura;
     const QString archivo = QDir(carpeta).filePath(Archivo);
@@ -86,6 +123,13 @@ LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &ca
                                 .arg(Archivo);
         return lectura;
     }
+    // Without these columns every station authorizes its own vouchers, as before them.
+    const bool conAutorizador = RegistroFiscal::TieneColumna(datos, QStringLiteral("ELECTRONICA"),
+                                                             QStringLiteral("ESPERA_AUTORIZADOR_MS"));
+    if (!conAutorizador)
+        lectura.aviso = QStringLiteral("La base de datos no tiene las columnas del autorizador de la factura "
+                                       "electronica: actualicela con scripts/migrar-electronica.sh, como "
+                                       "indica el README (factura electronica).");
     const bool completa = RegistroFiscal::TieneColumna(datos, QStringLiteral("ELECTRONICA"),
                                                        QStringLiteral("INGRESOS_BRUTOS")) &&
                           RegistroFiscal::TieneColumna(datos, QStringLiteral("COMPROBANTES_ELECTRONICOS"),
@@ -94,6 +138,7 @@ LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &ca
                  {QStringLiteral("select CUIT, AMBIENTE, PUNTOS_VENTA, TIEMPO_MAXIMO_MS, "
                                  "UMBRAL_IDENTIFICACION, ALICUOTA_IVA") +
                       (completa ? QStringLiteral(", INICIO_ACTIVIDADES, INGRESOS_BRUTOS") : QString()) +
+                      (conAutorizador ? QStringLiteral(", AUTORIZADOR, ESPERA_AUTORIZADOR_MS") : QString()) +
                       QStringLiteral(" from ELECTRONICA"),
                   QStringLiteral("where ID = 1")});
     fila.open();
@@ -103,6 +148,17 @@ LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &ca
     AjustesElectronicos a;
     QStringList problemas;
     a.baseCompleta = completa;
+    if (conAutorizador) {
+        const int columna = completa ? 8 : 6;
+        const bool autorizador = fila.value(columna).toInt() == 1;
+        if (lector == Lector::Autorizador && !autorizador)
+            problemas << QStringLiteral(
+                "la instalacion no usa el autorizador (AUTORIZADOR de ELECTRONICA no es 1)");
+        // The embedded single station has no service beside it: it sends its own.
+        a.porAutorizador = autorizador && lector == Lector::Estacion && !datos.Configuracion().host.isEmpty();
+        // Long enough for a request or two, short enough that the operator is not held.
+        a.esperaAutorizadorMs = std::clamp(fila.value(columna + 1).toInt(), 1000, 120000);
+    }
     if (completa) {
         a.inicioActividades = fila.value(6).toDate();
         a.ingresosBrutos = fila.value(7).toString().trimmed();
@@ -132,7 +188,11 @@ LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &ca
                          .arg(a.alicuotaIvaId);
 
     const IniFile ini(archivo);
-    if (!hayArchivo) {
+    if (a.porAutorizador) {
+        // The service sends: this station only stores, waits and prints.
+        if (hayArchivo && ini.problema().isEmpty())
+            a.carpetaPdf = ini.readString(Seccion, QStringLiteral("CarpetaPdf"), QString());
+    } else if (!hayArchivo) {
         problemas << QStringLiteral("falta %1 junto a Inicial.Ini (el certificado y su clave)").arg(Archivo);
     } else if (!ini.problema().isEmpty()) {
         problemas << ini.problema();
@@ -171,12 +231,15 @@ LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &ca
                 problemas << QStringLiteral("el certificado vencio el %1; pida uno nuevo en ARCA")
                                  .arg(vence.toString(QStringLiteral("dd/MM/yyyy")));
             else if (dias <= 30)
-                lectura.aviso =
+                lectura.aviso +=
+                    QString(lectura.aviso.isEmpty() ? 0 : 1, QLatin1Char('\n')) +
                     QStringLiteral("El certificado de la factura electronica vence el %1; pida uno "
                                    "nuevo en ARCA antes de esa fecha.")
                         .arg(vence.toString(QStringLiteral("dd/MM/yyyy")));
         }
-        if (const QString clave = RevisarClave(a.arca.archivoClave, Credentials::GrupoOperadores);
+        if (const QString clave = lector == Lector::Autorizador
+                                      ? RevisarClavePropia(a.arca.archivoClave)
+                                      : RevisarClave(a.arca.archivoClave, Credentials::GrupoOperadores);
             !clave.isEmpty())
             problemas << clave;
     }

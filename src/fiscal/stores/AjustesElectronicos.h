@@ -36,16 +36,34 @@ struct AjustesElectronicos
     // False on a database whose electronic tables lack the columns this version
     // writes: nothing is stored until scripts/migrar-electronica.sh adds them.
     bool baseCompleta = true;
+    // On a server whose installation has the authorizer service (ELECTRONICA's
+    // AUTORIZADOR): this station stores its vouchers as ready and waits for the
+    // service's result at most `esperaAutorizadorMs`; it sends nothing to ARCA itself
+    // and needs no certificate or key. Never on the embedded single station.
+    bool porAutorizador = false;
+    int esperaAutorizadorMs = 20000;
     // Why this station cannot authorize now (its settings file, the key's rights, a
     // value of the database's row); empty when it can. The regime is electronic
     // all the same: its vouchers wait as pending.
     QString problema;
 
+    // Who reads them: a station, or the authorizer service, which always sends and
+    // keeps the key for its own user alone.
+    enum class Lector
+    {
+        Estacion,
+        Autorizador,
+    };
+
     static inline const QString Archivo = QStringLiteral("Electronica.ini");
     // Reads both halves; `carpeta` is where Inicial.Ini is read from. Throws DbError.
-    static LecturaAjustes Leer(TmFacturacion &datos, const QString &carpeta);
+    static LecturaAjustes Leer(TmFacturacion &datos, const QString &carpeta,
+                               Lector lector = Lector::Estacion);
     // Why the private key's file cannot be used; empty when it can. Never names the path.
     static QString RevisarClave(const QString &archivo, const QString &grupoOperadores);
+    // The same for the authorizer service: the key is its own user's alone (no
+    // group, no others), as no operator ever needs it there.
+    static QString RevisarClavePropia(const QString &archivo);
     // The electronic points of sale of "3" or "3, 4"; empty when the text is not such a list.
     static std::optional<QList<int>> PuntosDeVenta(const QString &texto);
 };

@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "ErrorFiscal.h"
 #include "ErrorGrabacion.h"
+#include "EstadoAutorizador.h"
 #include "GrabadorComprobante.h"
 #include "LectorWsfe.h"
 #include "NumeroElectronico.h"
@@ -17,6 +18,8 @@
 #include "TmFacturacion.h"
 
 #include <algorithm>
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 
@@ -212,9 +215,60 @@ ResultadoElectronico AutorizacionElectronica::autorizar(qint64 id, const Progres
     if (fila->estado == EstadoFiscal::Autorizado || fila->estado == EstadoFiscal::Rechazado ||
         fila->estado == EstadoFiscal::Bloqueado)
         return DeFila(*fila);
+    if (FAjustes.porAutorizador)
+        return Esperar(*fila, progreso);
     if (!FAjustes.problema.isEmpty())
         return Pendiente(*fila, FAjustes.problema);
     return AutorizarSerie(*fila, id, progreso);
+}
+
+ResultadoElectronico AutorizacionElectronica::Esperar(const FilaFiscal &fila, const Progreso &progreso)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    FilaFiscal ahora = fila;
+    for (;;) {
+        if (ahora.estado == EstadoFiscal::Autorizado || ahora.estado == EstadoFiscal::Rechazado ||
+            ahora.estado == EstadoFiscal::Bloqueado)
+            return DeFila(ahora);
+        const qint64 resta = FAjustes.esperaAutorizadorMs - reloj.elapsed();
+        if (resta <= 0)
+            break;
+        if (progreso)
+            progreso(QStringLiteral("Esperando la autorizacion... (%1 s)").arg((resta + 999) / 1000));
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(resta, 250)));
+        try {
+            const std::optional<FilaFiscal> leida = FRegistro.Leer(fila.idComprobante);
+            if (!leida)
+                return Pendiente(fila, QStringLiteral("El comprobante ya no esta en la base de datos."));
+            ahora = *leida;
+        } catch (const DbError &error) {
+            return Pendiente(fila, QStringLiteral("La base de datos no respondio: ") + error.message());
+        }
+    }
+    return DelAutorizador(ahora, QStringLiteral("El autorizador no lo termino en %1 segundos.")
+                                     .arg(FAjustes.esperaAutorizadorMs / 1000));
+}
+
+ResultadoElectronico AutorizacionElectronica::DelAutorizador(const FilaFiscal &f, const QString &motivo)
+{
+    QStringList razones{motivo};
+    if (!f.mensaje.isEmpty())
+        razones << QStringLiteral("Ultimo intento: ") + f.mensaje;
+    try {
+        const SaludAutorizador salud = EstadoAutorizador(FDatos).Leer();
+        if (salud.estado != SaludAutorizador::Estado::Funcionando || !salud.ultimoError.isEmpty())
+            razones << salud.texto;
+    } catch (const DbError &error) {
+        razones << QStringLiteral("No se pudo leer el estado del autorizador: ") + error.message();
+    }
+    ResultadoElectronico r = DeFila(f);
+    r.estado = Estado::Pendiente;
+    r.mensaje = QStringLiteral("La %1 quedo grabada y pendiente de autorizacion: la tiene el autorizador de "
+                               "la instalacion. No se imprime hasta tener su CAE; ya autorizada, se imprime "
+                               "con F9 en Cliente.\n%2")
+                    .arg(Nombre(f), razones.join(QLatin1Char('\n')));
+    return r;
 }
 
 ResultadoElectronico AutorizacionElectronica::AutorizarSerie(const FilaFiscal &propia, qint64 hasta,
@@ -464,6 +518,12 @@ QList<ResultadoElectronico> AutorizacionElectronica::reintentarPendientes(const 
             if (dudosas[i] == primero)
                 orden.append(ultimas[i].idComprobante);
     QList<ResultadoElectronico> resultados;
+    if (FAjustes.porAutorizador) {
+        // The service sends them: the station only tells where each series stands.
+        for (const FilaFiscal &f : ultimas)
+            resultados.append(DelAutorizador(f, QStringLiteral("Sigue en la cola del autorizador.")));
+        return resultados;
+    }
     for (const qint64 id : orden) {
         if (FInterrumpir && FInterrumpir())
             break;

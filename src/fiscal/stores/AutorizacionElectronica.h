@@ -30,6 +30,10 @@ struct TicketAcceso;
 // again, in exactly one authorization: a voucher sent whose answer did not come is
 // asked about (the last number ARCA authorized, then that voucher, compared with what
 // was sent) before anything else of its series goes, and never renumbered.
+//
+// Where the installation has the authorizer service, a station sends nothing: its
+// autorizar waits, bounded, for the service's result, and its retry reads the states.
+// The service authorizes through this same class.
 class AutorizacionElectronica
 {
 public:
@@ -97,6 +101,12 @@ private:
                                   const std::optional<ErrorFiscal> &rechazo);
     // `enviado`: the voucher itself is blocked; otherwise only its series is stopped.
     ResultadoElectronico Bloquear(const FilaFiscal &fila, const QString &motivo, bool enviado);
+
+    // A station of an installation with the authorizer service: the voucher's state
+    // read until it is final, within the settings' bound.
+    ResultadoElectronico Esperar(const FilaFiscal &fila, const Progreso &progreso);
+    // Pending in the service's hands, with what its heartbeat says.
+    ResultadoElectronico DelAutorizador(const FilaFiscal &fila, const QString &motivo);
 
     static ResultadoElectronico DeFila(const FilaFiscal &fila);
     static ResultadoElectronico Pendiente(const FilaFiscal &fila, const QString &motivo,
