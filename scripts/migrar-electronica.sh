@@ -117,9 +117,13 @@ SQL
 IX_CBTEELEC_NUMERO DESCENDING INDEX IX_CBTEELEC_NUMERO ON COMPROBANTES_ELECTRONICOS (PTOVTA, CBTETIPO, NUMERO)
 IX_CBTEELEC_ESTADO INDEX IX_CBTEELEC_ESTADO ON COMPROBANTES_ELECTRONICOS (ESTADO)
 INDICES
+    # Counted as the administrator reads them: "1 indice nuevo", "2 indices nuevos".
+    contar() {
+        if [ "$1" -eq 1 ]; then printf '1 %s' "$2"; else printf '%s %s' "$1" "$3"; fi
+    }
     if [ $agregadas -eq 0 ]; then
         if [ $indices -gt 0 ]; then
-            echo "Tablas de la factura electronica actualizadas ($indices indices nuevos)."
+            echo "Tablas de la factura electronica actualizadas ($(contar $indices 'indice nuevo' 'indices nuevos'))."
         else
             echo "La base ya tiene las tablas de la factura electronica."
         fi
@@ -132,7 +136,7 @@ UPDATE COMPROBANTES_ELECTRONICOS SET IMPRESO = COALESCE(CAMBIO, CURRENT_TIMESTAM
 COMMIT;
 SQL
     fi
-    echo "Tablas de la factura electronica actualizadas ($agregadas columnas y $indices indices nuevos). Complete INICIO_ACTIVIDADES e INGRESOS_BRUTOS de ELECTRONICA como indica el README (factura electronica)."
+    echo "Tablas de la factura electronica actualizadas ($(contar $agregadas columna columnas) y $(contar $indices 'indice nuevo' 'indices nuevos')). Complete INICIO_ACTIVIDADES e INGRESOS_BRUTOS de ELECTRONICA como indica el README (factura electronica)."
     exit 0
 fi
 salida=$(ejecutar -i "$here/../db/electronica.sql") || {

@@ -48,6 +48,8 @@ private slots:
     void nadaSeSuperpone();
     void leyendasSegunLetraYCliente_data();
     void leyendasSegunLetraYCliente();
+    void emisorSinDatoOpcional_data();
+    void emisorSinDatoOpcional();
     void sinCaeNoHayDisposicion_data();
     void sinCaeNoHayDisposicion();
 };
@@ -225,6 +227,35 @@ void TestDisposicionElectronica::leyendasSegunLetraYCliente()
         const QString letra = codigo <= 3 ? QStringLiteral("A") : QStringLiteral("B");
         QVERIFY(buscar(hoja, letra));
         QVERIFY(buscar(hoja, QStringLiteral("COD. %1").arg(codigo, 2, 10, QLatin1Char('0'))));
+    }
+}
+
+// The issuer's settings that may be unset print no label either.
+void TestDisposicionElectronica::emisorSinDatoOpcional_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("rotulo");
+    QTest::newRow("sin inicio de actividades") << "inicio"
+                                               << "Inicio de Actividades";
+    QTest::newRow("sin ingresos brutos") << "ingresos"
+                                         << "Ingresos Brutos";
+}
+
+void TestDisposicionElectronica::emisorSinDatoOpcional()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, rotulo);
+    DatosImpresionElectronica d = ComprobanteElectronicoDePrueba();
+    if (campo == QLatin1String("inicio"))
+        d.emisor.inicioActividades = QDate();
+    else
+        d.emisor.ingresosBrutos = QStringLiteral("  ");
+    for (const Formato formato : {Formato::Continuo80, Formato::A4}) {
+        const HojaElectronica hoja = DisposicionElectronica::Disponer(d, formato);
+        const QString todo = textos(hoja).join(QLatin1Char('|'));
+        QVERIFY2(!todo.contains(rotulo), qPrintable(todo));
+        // The rest of the issuer stays where it was.
+        QVERIFY2(buscar(hoja, QStringLiteral("CUIT: 30-71234567-9")), qPrintable(todo));
     }
 }
 

@@ -34,6 +34,20 @@ bool EnviarConEfecto(SoapTransport &transport, const SoapRequest &request, const
     return true;
 }
 
+// The service refused the request: its errors, then its observations, make the
+// reason, the first of them its code.
+template <typename Resultado>
+void Rechazar(Resultado &resultado, const QString &paso, const QString &motivo,
+              const QList<MensajeServicio> &errores, const QList<MensajeServicio> &observaciones)
+{
+    QList<MensajeServicio> motivos = errores;
+    motivos += observaciones;
+    resultado.estado = Resultado::Estado::Rechazado;
+    resultado.error = ErrorFiscal(ErrorFiscal::Tipo::Rechazo, paso, motivo,
+                                  motivos.isEmpty() ? QString() : QString::number(motivos.first().code),
+                                  LectorWsfe::Texto(motivos));
+}
+
 } // namespace
 
 ClienteWsfe::ClienteWsfe(const ConfiguracionArca &configuracion, TicketAcceso ticket)
@@ -78,12 +92,7 @@ ResultadoAutorizacion ClienteWsfe::SolicitarCae(const SolicitudComprobante &soli
         resultado.estado = Estado::Autorizado;
         return resultado;
     }
-    QList<MensajeServicio> motivos = c.errores;
-    motivos += c.observaciones;
-    resultado.estado = Estado::Rechazado;
-    resultado.error = ErrorFiscal(
-        ErrorFiscal::Tipo::Rechazo, paso, QStringLiteral("ARCA rechazo el comprobante"),
-        motivos.isEmpty() ? QString() : QString::number(motivos.first().code), LectorWsfe::Texto(motivos));
+    Rechazar(resultado, paso, QStringLiteral("ARCA rechazo el comprobante"), c.errores, c.observaciones);
     return resultado;
 }
 
@@ -137,12 +146,8 @@ ResultadoInformeCaea ClienteWsfe::InformarCaea(const SolicitudComprobante &solic
         resultado.estado = Estado::Informado;
         return resultado;
     }
-    QList<MensajeServicio> motivos = i.errores;
-    motivos += i.observaciones;
-    resultado.estado = Estado::Rechazado;
-    resultado.error = ErrorFiscal(
-        ErrorFiscal::Tipo::Rechazo, paso, QStringLiteral("ARCA no acepto el informe del comprobante"),
-        motivos.isEmpty() ? QString() : QString::number(motivos.first().code), LectorWsfe::Texto(motivos));
+    Rechazar(resultado, paso, QStringLiteral("ARCA no acepto el informe del comprobante"), i.errores,
+             i.observaciones);
     return resultado;
 }
 

@@ -201,9 +201,12 @@ HojaElectronica DisposicionElectronica::Disponer(const DatosImpresionElectronica
     p.poner(0, 1, d.emisor.domicilio, ancho);
     p.poner(0, 2, d.emisor.condicionIva, ancho);
     p.poner(0, 3, QStringLiteral("CUIT: ") + TextoCuit(d.emisor.cuit), ancho);
-    p.poner(0, 4,
-            QStringLiteral("Inicio de Actividades: ") + d.emisor.inicioActividades.toString(u"dd/MM/yyyy"),
-            ancho);
+    // Unset in the settings: no label with a blank after it.
+    if (d.emisor.inicioActividades.isValid())
+        p.poner(0, 4,
+                QStringLiteral("Inicio de Actividades: ") +
+                    d.emisor.inicioActividades.toString(u"dd/MM/yyyy"),
+                ancho);
     if (!d.emisor.ingresosBrutos.trimmed().isEmpty())
         p.poner(0, 5, QStringLiteral("Ingresos Brutos: ") + d.emisor.ingresosBrutos, ancho);
 
