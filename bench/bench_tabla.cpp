@@ -5,6 +5,7 @@
 //   bench_tabla --bin DIR --vantero DIR --grande DIR --mediano DIR [--remota DIR]
 //               [--vantero-triple DIR --triple DIR --etiqueta-triple 150k] [--electronica DIR]
 //               [--base-trabajo FDB] [--rondas R] [--veces N] [--solo-arranque 1]
+//               [--solo-autorizacion 1]
 //               [--etiquetas CLIENTES_MEDIANO,CLIENTES_GRANDE,COMPROBANTES_MEDIANO,COMPROBANTES_GRANDE]
 #include "Medicion.h"
 
@@ -157,6 +158,7 @@ struct Opciones
     // Start-up again on three times the large set: what grows with the data shows there.
     std::string vanteroTriple, triple, etiquetaTriple = "3×";
     bool soloArranque = false;
+    bool soloAutorizacion = false;
     int rondas = 4;
     int veces = 10;
     std::vector<std::string> etiquetas{"5k", "50k", "0.1M", "1M"};
@@ -276,6 +278,10 @@ public:
     void todo()
     {
         const auto &e = m_o.etiquetas;
+        if (m_o.soloAutorizacion) {
+            autorizacion();
+            return;
+        }
         arranque(m_o.vantero, m_o.grande, e[1] + " customers");
         if (!m_o.triple.empty())
             arranque(m_o.vanteroTriple, m_o.triple, m_o.etiquetaTriple + " customers");
@@ -301,7 +307,12 @@ public:
         medir("annul and reissue an invoice of 24 lines (forced writes on)", "reemitir", m_o.grande);
         if (!m_o.remota.empty())
             medir("save of 24 lines over a loopback server", "grabar24", m_o.remota);
-        // Rows: the measured vouchers holding a CAE in the database, counted by each side.
+        autorizacion();
+    }
+
+    // Rows: the measured vouchers holding a CAE in the database, counted by each side.
+    void autorizacion()
+    {
         if (!m_o.electronica.empty())
             medirConProceso("authorization round trip against the local stand-in of ARCA (forced writes on; "
                             "after a warm-up voucher: login and TLS set-up not counted)",
@@ -365,6 +376,8 @@ int main(int argc, char **argv)
             o.triple = valor;
         else if (clave == "--solo-arranque")
             o.soloArranque = valor == "1";
+        else if (clave == "--solo-autorizacion")
+            o.soloAutorizacion = valor == "1";
         else if (clave == "--etiqueta-triple")
             o.etiquetaTriple = valor;
         else if (clave == "--remota")

@@ -22,7 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLoggingCategory>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QUrl>
 
@@ -56,6 +58,7 @@ private slots:
     void estacionMuertaEnUnPedido_data();
     void estacionMuertaEnUnPedido();
     void dosEstacionesEnUnaSerie();
+    void sentenciasPorComprobante();
 
 private:
     // The installation's electronic settings: the database's row and this station's file.
@@ -641,6 +644,53 @@ void TestElectronica::dosEstacionesEnUnaSerie()
              2 * cada);
     QCOMPARE(m_arca.estado().value(QStringLiteral("logins")).toInt() > 0, true);
     RevisarSerie(50, tipo);
+}
+
+namespace {
+
+// The statements the program runs while it lives, as its statement monitor says them.
+QStringList *g_sentencias = nullptr;
+
+void AnotarSentencia(QtMsgType, const QMessageLogContext &contexto, const QString &texto)
+{
+    if (g_sentencias && qstrcmp(contexto.category, "facturacion.sql") == 0 &&
+        texto.startsWith(QLatin1String("execute: ")))
+        g_sentencias->append(texto.mid(9).simplified());
+}
+
+} // namespace
+
+void TestElectronica::sentenciasPorComprobante()
+{
+    Activar(QStringLiteral("61"));
+    // The login, and each series' counter made, by its first voucher.
+    for (const bool inscripto : {false, true})
+        QCOMPARE(Autorizacion().autorizar(Grabar(61, 1, inscripto)).estado, Estado::Autorizado);
+    m_datos->BaseMonitor().setEnabled(true);
+    QStringList sentencias;
+    g_sentencias = &sentencias;
+    QLoggingCategory::setFilterRules(QStringLiteral("facturacion.sql.debug=true"));
+    const QtMessageHandler anterior = qInstallMessageHandler(AnotarSentencia);
+    const auto fin = qScopeGuard([&] {
+        qInstallMessageHandler(anterior);
+        QLoggingCategory::setFilterRules(QString());
+        g_sentencias = nullptr;
+    });
+    // A counter's day: B, A, B, B, each authorized as it is confirmed. Each reads its
+    // state, locks its series, reads the queue with the last number known, commits
+    // sending (two rows), authorized, and the counter: the ticket stays in memory.
+    for (const bool inscripto : {false, true, false, false}) {
+        const qint64 id = Grabar(61, 1, inscripto);
+        sentencias.clear();
+        const ResultadoElectronico r = Autorizacion().autorizar(id);
+        QVERIFY2(r.estado == Estado::Autorizado, qPrintable(r.mensaje));
+        const QString lista = sentencias.join(QLatin1Char('\n'));
+        QVERIFY2(sentencias.size() <= 7, qPrintable(lista));
+        QVERIFY2(!lista.contains(QLatin1String("ELECTRONICA_TICKETS")), qPrintable(lista));
+        RevisarAutorizado(id);
+    }
+    RevisarSerie(61, TipoComprobanteFiscal::FacturaA);
+    RevisarSerie(61, TipoComprobanteFiscal::FacturaB);
 }
 
 FACTURACION_DATABASE_TEST_MAIN(TestElectronica)

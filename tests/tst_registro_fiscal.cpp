@@ -1,7 +1,8 @@
 // The reads the authorization makes for every voucher of a series (what must go
-// first, ARCA's last number known here, the number proposed) on a fresh database:
-// what they return, and that the engine reads as many records for them at a series
-// of thousands of vouchers as at one of ten. Counted by the engine itself, not timed.
+// first, ARCA's last number known here, both in one statement, the number proposed)
+// on a fresh database: what they return, and that the engine reads as many records
+// for them at a series of thousands of vouchers as at one of ten. Counted by the
+// engine itself, not timed.
 #include "DatabaseTestMain.h"
 #include "Dataset.h"
 #include "RegistroFiscal.h"
@@ -123,12 +124,30 @@ void TestRegistroFiscal::lecturasNoCrecenConLaSerie()
         QCOMPARE(cola[2].idComprobante, listo);
         QCOMPARE(registro.UltimoConocido(pto, 6), qint64(n + 2));
         QCOMPARE(registro.Propuesto(pto, 6), qint64(n + 5));
+        // The queue and the last number in one statement: the same as read apart.
+        const ColaSerie junta = registro.ColaConUltimo(pto, 6, listo);
+        QCOMPARE(junta.ultimoConocido, qint64(n + 2));
+        QCOMPARE(junta.filas.size(), cola.size());
+        for (qsizetype i = 0; i < cola.size(); ++i) {
+            QCOMPARE(junta.filas[i].idComprobante, cola[i].idComprobante);
+            QCOMPARE(junta.filas[i].estado, cola[i].estado);
+            QCOMPARE(junta.filas[i].numero, cola[i].numero);
+        }
+        // Up to no ready voucher: the doubts alone, and the number all the same.
+        const ColaSerie dudas = registro.ColaConUltimo(pto, 6, 0);
+        QCOMPARE(dudas.filas.size(), 2);
+        QCOMPARE(dudas.ultimoConocido, qint64(n + 2));
     }
     QCOMPARE(registro.UltimoConocido(5, 6), qint64(0));
     QCOMPARE(registro.Propuesto(5, 6), qint64(1));
+    // A series without a voucher: no queue, no number.
+    const ColaSerie vacia = registro.ColaConUltimo(5, 6, listoLarga);
+    QVERIFY(vacia.filas.isEmpty());
+    QCOMPARE(vacia.ultimoConocido, qint64(0));
 
     const QList<QPair<const char *, std::function<void(int, qint64)>>> lecturas = {
         {"Cola", [&](int pto, qint64 listo) { registro.Cola(pto, 6, listo); }},
+        {"ColaConUltimo", [&](int pto, qint64 listo) { registro.ColaConUltimo(pto, 6, listo); }},
         {"UltimoConocido", [&](int pto, qint64) { registro.UltimoConocido(pto, 6); }},
         {"Propuesto", [&](int pto, qint64) { registro.Propuesto(pto, 6); }},
     };

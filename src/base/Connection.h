@@ -33,6 +33,8 @@ public:
 
     QSqlDatabase database() const;
     const QString &name() const { return m_name; }
+    // The database as opened ("host:path" or a path); empty before the first open.
+    const QString &databaseName() const { return m_databaseName; }
     SqlMonitor &monitor() { return m_monitor; }
 
     // Throws DbError with the client library's text.

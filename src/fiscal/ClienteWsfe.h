@@ -16,6 +16,10 @@ class ClienteWsfe
 public:
     ClienteWsfe(const ConfiguracionArca &configuracion, TicketAcceso ticket);
 
+    const TicketAcceso &Ticket() const { return FTicket; }
+    // The next calls carry this ticket; the connection to the service stays.
+    void CambiarTicket(TicketAcceso ticket) { FTicket = std::move(ticket); }
+
     EstadoServidores Dummy();
     // The last number the service authorized for a point of sale and voucher type
     // (0 when none). Its errors are thrown as Rechazo.

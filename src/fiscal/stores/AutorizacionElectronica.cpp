@@ -73,6 +73,9 @@ struct AutorizacionElectronica::Envio
     ClienteWsfe &wsfe;
     SerieElectronica &serie;
     const Progreso &progreso;
+    // ARCA's last number known here, read with the queue: good for its first voucher
+    // only, as every later one follows a change of the series.
+    std::optional<qint64> conocido;
 
     void avisar(const QString &paso) const
     {
@@ -96,12 +99,25 @@ Connection &AutorizacionElectronica::Bloqueo()
 
 ClienteWsfe &AutorizacionElectronica::Wsfe(const TicketAcceso &ticket)
 {
-    if (!FWsfe || ticket.token != FTokenWsfe || ticket.sign != FSignWsfe) {
+    if (!FWsfe)
         FWsfe = std::make_unique<ClienteWsfe>(FAjustes.arca, ticket);
-        FTokenWsfe = ticket.token;
-        FSignWsfe = ticket.sign;
-    }
+    else if (ticket.token != FWsfe->Ticket().token || ticket.sign != FWsfe->Ticket().sign)
+        FWsfe->CambiarTicket(ticket);
     return *FWsfe;
+}
+
+qint64 AutorizacionElectronica::UltimoAutorizado(ClienteWsfe &wsfe, int ptoVta, int cbteTipo)
+{
+    try {
+        return wsfe.UltimoAutorizado(ptoVta, cbteTipo);
+    } catch (const ErrorFiscal &error) {
+        if (error.codigo() != TicketCompartido::CodigoRechazado)
+            throw;
+    }
+    // The ticket kept in memory is no longer ARCA's (the clocks differ, or it was
+    // replaced): the one stored, or a new login, and the question again.
+    Wsfe(TicketCompartido(FDatos, Bloqueo(), FAjustes.arca).Renovar(wsfe.Ticket()));
+    return wsfe.UltimoAutorizado(ptoVta, cbteTipo);
 }
 
 qint64 AutorizacionElectronica::NumeroPropuesto(int ptoVta, int cbteTipo)
@@ -289,16 +305,18 @@ ResultadoElectronico AutorizacionElectronica::AutorizarSerie(const FilaFiscal &p
                              QStringLiteral("Otra estacion esta autorizando comprobantes de esta serie y no "
                                             "termino todavia."));
         }
-        Envio envio{wsfe, serie, progreso};
+        ColaSerie cola = FRegistro.ColaConUltimo(propia.ptoVta, propia.cbteTipo, hasta);
+        Envio envio{wsfe, serie, progreso, cola.ultimoConocido};
         std::optional<ResultadoElectronico> propio;
         QList<qint64> antes;
-        for (const FilaFiscal &f : FRegistro.Cola(propia.ptoVta, propia.cbteTipo, hasta)) {
+        for (const FilaFiscal &f : std::as_const(cola.filas)) {
             if (FInterrumpir && FInterrumpir()) {
                 propio = Pendiente(propia, QStringLiteral("La autorizacion se interrumpio; se retoma en la "
                                                           "proxima vuelta."));
                 break;
             }
             const ResultadoElectronico r = Procesar(envio, f);
+            envio.conocido.reset();
             if (f.idComprobante == id) {
                 propio = r;
                 break;
@@ -337,13 +355,13 @@ ResultadoElectronico AutorizacionElectronica::Procesar(Envio &envio, const FilaF
     try {
         envio.avisar(QStringLiteral("Consultando en ARCA el ultimo numero de la %1...")
                          .arg(TipoComprobanteFiscal::Nombre(f.cbteTipo)));
-        ultimo = envio.wsfe.UltimoAutorizado(f.ptoVta, f.cbteTipo);
+        ultimo = UltimoAutorizado(envio.wsfe, f.ptoVta, f.cbteTipo);
     } catch (const ErrorFiscal &error) {
         return Pendiente(f, error.mensaje(), error.codigo());
     }
     // The first voucher of a series starts from ARCA's last number; after that ARCA
     // and this database must agree, or numbers were issued elsewhere.
-    const qint64 conocido = FRegistro.UltimoConocido(f.ptoVta, f.cbteTipo);
+    const qint64 conocido = envio.conocido ? *envio.conocido : FRegistro.UltimoConocido(f.ptoVta, f.cbteTipo);
     if (ultimo != conocido && !(conocido == 0 && FRegistro.SinHistoria(f.ptoVta, f.cbteTipo)))
         return Bloquear(
             f,
@@ -370,10 +388,10 @@ ResultadoElectronico AutorizacionElectronica::Enviar(Envio &envio, const FilaFis
     const QString codigo = r.error ? r.error->codigo() : QString();
     switch (r.estado) {
     case EstadoArca::Autorizado: {
-        FRegistro.Autorizado(f.idComprobante, r.respuesta.cae, Fecha(r.respuesta.caeFchVto),
-                             r.respuesta.observaciones, r.respuestaXml);
+        const FilaFiscal autorizada = FRegistro.Autorizado(f, r.respuesta.cae, Fecha(r.respuesta.caeFchVto),
+                                                           r.respuesta.observaciones, r.respuestaXml);
         envio.serie.Anotar(f.numero);
-        ResultadoElectronico a = DeFila(*FRegistro.Leer(f.idComprobante));
+        ResultadoElectronico a = DeFila(autorizada);
         a.observaciones = r.respuesta.observaciones;
         return a;
     }
@@ -416,7 +434,7 @@ ResultadoElectronico AutorizacionElectronica::Resolver(Envio &envio, const FilaF
             error.codigo());
     };
     try {
-        const qint64 ultimo = envio.wsfe.UltimoAutorizado(f.ptoVta, f.cbteTipo);
+        const qint64 ultimo = UltimoAutorizado(envio.wsfe, f.ptoVta, f.cbteTipo);
         if (ultimo == f.numero - 1) {
             // Its number is still free at ARCA: the request never took effect.
             if (rechazo) {
@@ -442,10 +460,10 @@ ResultadoElectronico AutorizacionElectronica::Resolver(Envio &envio, const FilaF
                 true);
         const ComprobanteConsultado c = envio.wsfe.Consultar(f.ptoVta, f.cbteTipo, f.numero);
         if (c.existe && SolicitudGuardada::Coincide(enviada, c.comprobante)) {
-            FRegistro.Autorizado(f.idComprobante, c.codAutorizacion, Fecha(c.fchVto), c.observaciones,
-                                 QByteArray());
+            const FilaFiscal autorizada =
+                FRegistro.Autorizado(f, c.codAutorizacion, Fecha(c.fchVto), c.observaciones, QByteArray());
             envio.serie.Anotar(std::max(ultimo, f.numero));
-            ResultadoElectronico a = DeFila(*FRegistro.Leer(f.idComprobante));
+            ResultadoElectronico a = DeFila(autorizada);
             a.observaciones = c.observaciones;
             return a;
         }

@@ -87,9 +87,11 @@ private:
     struct Envio;
 
     Connection &Bloqueo();
-    // The client of WSFEv1 for this ticket: kept while the ticket stays the same, so
-    // that its transport keeps its TLS session and reads the CA store once.
+    // The client of WSFEv1, carrying this ticket: one for the program's life, so that
+    // its transport keeps its TLS session and reads the CA store once.
     ClienteWsfe &Wsfe(const TicketAcceso &ticket);
+    // ARCA's last number of a series; a ticket refused is renewed once and asked again.
+    qint64 UltimoAutorizado(ClienteWsfe &wsfe, int ptoVta, int cbteTipo);
     // The one loop of a series, for the window's Confirma and retry and for the
     // authorizer alike: its queue up to `hasta` (ARCA's doubts first, then the ready
     // vouchers by key), one request at a time with the series locked; ends with the
@@ -117,7 +119,5 @@ private:
     RegistroFiscal FRegistro;
     std::unique_ptr<Connection> FBloqueo;
     std::unique_ptr<ClienteWsfe> FWsfe;
-    QString FTokenWsfe;
-    QString FSignWsfe;
     std::function<bool()> FInterrumpir;
 };

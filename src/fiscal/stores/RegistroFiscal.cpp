@@ -12,10 +12,18 @@
 
 namespace {
 
-const QString Columnas = QStringLiteral(
-    "select IDCUENTASMOVIMIENTOS, PTOVTA, CBTETIPO, NUMERO, ESTADO, SOLICITUD, CAE, CAE_VENCIMIENTO, "
-    "OBSERVACIONES, CODIGO, MENSAJE, INTENTOS, FORMA_PAGO, TARJETA, CUPON, IMPRESO from "
-    "COMPROBANTES_ELECTRONICOS");
+// FilaDe reads them in this order.
+const QString ListaColumnas =
+    QStringLiteral("IDCUENTASMOVIMIENTOS, PTOVTA, CBTETIPO, NUMERO, ESTADO, SOLICITUD, CAE, CAE_VENCIMIENTO, "
+                   "OBSERVACIONES, CODIGO, MENSAJE, INTENTOS, FORMA_PAGO, TARJETA, CUPON, IMPRESO");
+const QString Columnas =
+    QStringLiteral("select ") + ListaColumnas + QStringLiteral(" from COMPROBANTES_ELECTRONICOS");
+// ARCA's last number known here: down IX_CBTEELEC_NUMERO from the series' top, so that
+// only the ready vouchers above it are passed over, where max() would read every
+// authorized one.
+const QString UltimoDeLaSerie = QStringLiteral(
+    "select first 1 NUMERO from COMPROBANTES_ELECTRONICOS where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO "
+    "and ESTADO in (2, 3, 5, 6) order by NUMERO desc");
 
 // What a column holds at most: a longer text is cut rather than refused, since
 // losing the state change would be far worse than losing the end of a message.
@@ -103,28 +111,32 @@ QList<FilaFiscal> RegistroFiscal::Filas(const QStringList &sql,
         consulta.setParam(nombre, valor);
     consulta.open();
     QList<FilaFiscal> filas;
-    for (consulta.first(); !consulta.eof(); consulta.next()) {
-        FilaFiscal f;
-        f.idComprobante = consulta.value(0).toLongLong();
-        f.ptoVta = consulta.value(1).toInt();
-        f.cbteTipo = consulta.value(2).toInt();
-        f.numero = consulta.value(3).toLongLong();
-        f.estado = static_cast<EstadoFiscal>(consulta.value(4).toInt());
-        f.solicitud =
-            SolicitudGuardada::Leer(Texto(consulta.value(5)).toUtf8()).value_or(SolicitudComprobante{});
-        f.cae = Texto(consulta.value(6));
-        f.caeVencimiento = consulta.value(7).toDate();
-        f.observaciones = Texto(consulta.value(8));
-        f.codigo = Texto(consulta.value(9));
-        f.mensaje = Texto(consulta.value(10));
-        f.intentos = consulta.value(11).toInt();
-        f.formaPago = consulta.value(12).toInt();
-        f.tarjeta = Texto(consulta.value(13));
-        f.cupon = Texto(consulta.value(14));
-        f.impreso = !consulta.value(15).isNull();
-        filas.append(f);
-    }
+    for (consulta.first(); !consulta.eof(); consulta.next())
+        filas.append(FilaDe(consulta, 0));
     return filas;
+}
+
+FilaFiscal RegistroFiscal::FilaDe(const Dataset &consulta, int primera)
+{
+    const auto valor = [&](int columna) { return consulta.value(primera + columna); };
+    FilaFiscal f;
+    f.idComprobante = valor(0).toLongLong();
+    f.ptoVta = valor(1).toInt();
+    f.cbteTipo = valor(2).toInt();
+    f.numero = valor(3).toLongLong();
+    f.estado = static_cast<EstadoFiscal>(valor(4).toInt());
+    f.solicitud = SolicitudGuardada::Leer(Texto(valor(5)).toUtf8()).value_or(SolicitudComprobante{});
+    f.cae = Texto(valor(6));
+    f.caeVencimiento = valor(7).toDate();
+    f.observaciones = Texto(valor(8));
+    f.codigo = Texto(valor(9));
+    f.mensaje = Texto(valor(10));
+    f.intentos = valor(11).toInt();
+    f.formaPago = valor(12).toInt();
+    f.tarjeta = Texto(valor(13));
+    f.cupon = Texto(valor(14));
+    f.impreso = !valor(15).isNull();
+    return f;
 }
 
 std::optional<FilaFiscal> RegistroFiscal::Leer(qint64 id)
@@ -138,21 +150,42 @@ std::optional<FilaFiscal> RegistroFiscal::Leer(qint64 id)
 
 QList<FilaFiscal> RegistroFiscal::Cola(int ptoVta, int cbteTipo, qint64 hasta)
 {
-    const QList<QPair<QString, QVariant>> serie = {{QStringLiteral("PTOVTA"), ptoVta},
-                                                   {QStringLiteral("CBTETIPO"), cbteTipo}};
-    // One equality on the state per branch: the engine reads an IN list on the last
-    // column of IX_CBTEELEC_SERIE as the whole series.
-    QList<FilaFiscal> cola =
-        Filas({QStringLiteral("where (PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO and ESTADO = 2)"),
-               QStringLiteral("or (PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO and ESTADO = 5)"),
-               QStringLiteral("order by NUMERO, IDCUENTASMOVIMIENTOS")},
-              serie);
-    // The key only in expressions: with the index statistics of a real database the
-    // engine would otherwise walk the primary key over every voucher up to `hasta`.
-    cola +=
-        Filas({QStringLiteral("where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO and ESTADO = 1"),
-               QStringLiteral("and IDCUENTASMOVIMIENTOS + 0 <= :HASTA order by IDCUENTASMOVIMIENTOS + 0")},
-              serie + QList<QPair<QString, QVariant>>{{QStringLiteral("HASTA"), hasta}});
+    return ColaConUltimo(ptoVta, cbteTipo, hasta).filas;
+}
+
+ColaSerie RegistroFiscal::ColaConUltimo(int ptoVta, int cbteTipo, qint64 hasta)
+{
+    // One row of RDB$DATABASE carries the last number once, and the queue's rows (none
+    // at all: one row of nulls) beside it. In the queue, one equality on the state per
+    // branch: the engine reads an IN list on the last column of IX_CBTEELEC_SERIE as
+    // the whole series; and the key of the ready ones only in expressions: with the
+    // index statistics of a real database the engine would otherwise walk the primary
+    // key over every voucher up to `hasta`.
+    const QString serie = QStringLiteral("PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO");
+    QString columnas = ListaColumnas;
+    columnas.replace(QStringLiteral(", "), QStringLiteral(", c."));
+    Dataset consulta(
+        FDatos.Base,
+        {QStringLiteral("select u.NUMERO, c.") + columnas + QStringLiteral(" from RDB$DATABASE"),
+         QStringLiteral("left join (") + UltimoDeLaSerie + QStringLiteral(") u on 1 = 1"),
+         QStringLiteral("left join (select ") + ListaColumnas +
+             QStringLiteral(", 0 as TANDA, NUMERO as ORDEN from COMPROBANTES_ELECTRONICOS"),
+         QStringLiteral("where (%1 and ESTADO = 2) or (%1 and ESTADO = 5)").arg(serie),
+         QStringLiteral("union all select ") + ListaColumnas +
+             QStringLiteral(", 1, 0 from COMPROBANTES_ELECTRONICOS"),
+         QStringLiteral("where %1 and ESTADO = 1 and IDCUENTASMOVIMIENTOS + 0 <= :HASTA) c on 1 = 1")
+             .arg(serie),
+         QStringLiteral("order by c.TANDA, c.ORDEN, c.IDCUENTASMOVIMIENTOS")});
+    consulta.setParam(QStringLiteral("PTOVTA"), ptoVta);
+    consulta.setParam(QStringLiteral("CBTETIPO"), cbteTipo);
+    consulta.setParam(QStringLiteral("HASTA"), hasta);
+    consulta.open();
+    ColaSerie cola;
+    for (consulta.first(); !consulta.eof(); consulta.next()) {
+        cola.ultimoConocido = consulta.value(0).toLongLong();
+        if (!consulta.value(1).isNull())
+            cola.filas.append(FilaDe(consulta, 1));
+    }
     return cola;
 }
 
@@ -163,13 +196,7 @@ QList<FilaFiscal> RegistroFiscal::Pendientes()
 
 qint64 RegistroFiscal::UltimoConocido(int ptoVta, int cbteTipo)
 {
-    // Down IX_CBTEELEC_NUMERO from the series' top: only the ready vouchers above it
-    // are passed over, where max() would read every authorized one.
-    Dataset ultimo(
-        FDatos.Base,
-        {QStringLiteral("select first 1 NUMERO from COMPROBANTES_ELECTRONICOS"),
-         QStringLiteral("where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO and ESTADO in (2, 3, 5, 6)"),
-         QStringLiteral("order by NUMERO desc")});
+    Dataset ultimo(FDatos.Base, {UltimoDeLaSerie});
     ultimo.setParam(QStringLiteral("PTOVTA"), ptoVta);
     ultimo.setParam(QStringLiteral("CBTETIPO"), cbteTipo);
     ultimo.open();
@@ -178,20 +205,20 @@ qint64 RegistroFiscal::UltimoConocido(int ptoVta, int cbteTipo)
 
 qint64 RegistroFiscal::Propuesto(int ptoVta, int cbteTipo)
 {
-    Dataset contador(FDatos.Base, {QStringLiteral("select ULTIMO from ELECTRONICA_CONTADORES"),
-                                   QStringLiteral("where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO")});
-    contador.setParam(QStringLiteral("PTOVTA"), ptoVta);
-    contador.setParam(QStringLiteral("CBTETIPO"), cbteTipo);
-    contador.open();
-    const qint64 ultimo = contador.eof() ? 0 : contador.value(0).toLongLong();
-    Dataset esperando(FDatos.Base,
-                      {QStringLiteral("select count(*) from COMPROBANTES_ELECTRONICOS"),
-                       QStringLiteral("where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO and ESTADO = 1")});
-    esperando.setParam(QStringLiteral("PTOVTA"), ptoVta);
-    esperando.setParam(QStringLiteral("CBTETIPO"), cbteTipo);
-    esperando.open();
+    // The counter, the ready ones and the last number known, in one statement.
+    Dataset numeros(FDatos.Base,
+                    {QStringLiteral("select (select ULTIMO from ELECTRONICA_CONTADORES"),
+                     QStringLiteral("where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO),"),
+                     QStringLiteral("(select count(*) from COMPROBANTES_ELECTRONICOS"),
+                     QStringLiteral("where PTOVTA = :PTOVTA and CBTETIPO = :CBTETIPO and ESTADO = 1),"),
+                     QStringLiteral("(") + UltimoDeLaSerie + QStringLiteral(") from RDB$DATABASE")});
+    numeros.setParam(QStringLiteral("PTOVTA"), ptoVta);
+    numeros.setParam(QStringLiteral("CBTETIPO"), cbteTipo);
+    numeros.open();
+    const qint64 contador = numeros.value(0).toLongLong();
+    const qint64 conocido = numeros.value(2).toLongLong();
     // The ready ones go first, in the order they were stored.
-    return std::max(ultimo, UltimoConocido(ptoVta, cbteTipo)) + esperando.value(0).toLongLong() + 1;
+    return std::max(contador, conocido) + numeros.value(1).toLongLong() + 1;
 }
 
 bool RegistroFiscal::SinHistoria(int ptoVta, int cbteTipo)
@@ -218,6 +245,22 @@ void RegistroFiscal::Enviando(qint64 id, const SolicitudComprobante &s)
     numero.setParam(QStringLiteral("ID"), id);
     numero.execute();
     transaccion.commit();
+}
+
+FilaFiscal RegistroFiscal::Autorizado(const FilaFiscal &enviada, const QString &cae, const QDate &vencimiento,
+                                      const QList<MensajeServicio> &observaciones,
+                                      const QByteArray &respuesta)
+{
+    Autorizado(enviada.idComprobante, cae, vencimiento, observaciones, respuesta);
+    // As Autorizado stores it.
+    FilaFiscal f = enviada;
+    f.estado = EstadoFiscal::Autorizado;
+    f.cae = Cortar(cae, 14);
+    f.caeVencimiento = vencimiento;
+    f.observaciones = Cortar(LectorWsfe::Texto(observaciones), 2000);
+    f.codigo.clear();
+    f.mensaje.clear();
+    return f;
 }
 
 void RegistroFiscal::Autorizado(qint64 id, const QString &cae, const QDate &vencimiento,

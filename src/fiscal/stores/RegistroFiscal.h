@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColaSerie.h"
 #include "ComprobanteElectronico.h"
 #include "FilaFiscal.h"
 #include "RespuestasWsfe.h"
@@ -36,6 +37,9 @@ public:
     // What a series must go through before (and with) `hasta`: the vouchers sending
     // or uncertain, by number, then the ready ones up to `hasta`, by key.
     QList<FilaFiscal> Cola(int ptoVta, int cbteTipo, qint64 hasta);
+    // The same with UltimoConocido's number, in one statement: what the series' holder
+    // reads before its first request.
+    ColaSerie ColaConUltimo(int ptoVta, int cbteTipo, qint64 hasta);
     // Every voucher not authorized yet, blocked ones included, by key.
     QList<FilaFiscal> Pendientes();
     // The last number of the series this database knows to be ARCA's: authorized,
@@ -52,6 +56,9 @@ public:
     void Enviando(qint64 idComprobante, const SolicitudComprobante &enviada);
     void Autorizado(qint64 idComprobante, const QString &cae, const QDate &vencimiento,
                     const QList<MensajeServicio> &observaciones, const QByteArray &respuesta);
+    // The same for the voucher as sent; returns its row as now stored, which is not read back.
+    FilaFiscal Autorizado(const FilaFiscal &enviada, const QString &cae, const QDate &vencimiento,
+                          const QList<MensajeServicio> &observaciones, const QByteArray &respuesta);
     // The voucher row and its lines go (a voucher without CAE has no fiscal effect;
     // the stock comes back); this row keeps ARCA's code, the message and the answer.
     void Rechazado(qint64 idComprobante, const QString &codigo, const QString &mensaje,
@@ -80,6 +87,8 @@ private:
     // Inside the caller's transaction.
     void AnotarImpreso(qint64 idComprobante, bool impreso);
     QList<FilaFiscal> Filas(const QStringList &sql, const QList<QPair<QString, QVariant>> &parametros);
+    // The row at the cursor, its columns (as Columnas names them) from `primera` on.
+    static FilaFiscal FilaDe(const class Dataset &consulta, int primera);
 
     TmFacturacion &FDatos;
 };

@@ -10,11 +10,28 @@
 #include "TmFacturacion.h"
 #include "TransactionGuard.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
 namespace {
 
 int CodigoAmbiente(Ambiente a)
 {
     return a == Ambiente::Produccion ? 2 : 1;
+}
+
+// The tickets this program read or stored, by TicketCompartido::Clave.
+struct Memoria
+{
+    QMutex mutex;
+    QHash<QString, TicketAcceso> tickets;
+};
+
+Memoria &Recordados()
+{
+    static Memoria memoria;
+    return memoria;
 }
 
 } // namespace
@@ -68,10 +85,48 @@ void TicketCompartido::Guardar(const QString &servicio, const TicketAcceso &t)
     fila.execute();
 }
 
+QString TicketCompartido::Clave(const QString &servicio) const
+{
+    return QStringLiteral("%1|%2|%3")
+        .arg(FDatos.Base.databaseName(), servicio)
+        .arg(CodigoAmbiente(FConfiguracion.ambiente));
+}
+
 TicketAcceso TicketCompartido::Obtener(const QString &servicio)
 {
-    const auto vigente = [](const std::optional<TicketAcceso> &t) {
-        return t && t->vigente(QDateTime::currentDateTime(), MargenSegundos);
+    {
+        Memoria &memoria = Recordados();
+        const QMutexLocker lock(&memoria.mutex);
+        const auto t = memoria.tickets.constFind(Clave(servicio));
+        if (t != memoria.tickets.cend() && t->vigente(QDateTime::currentDateTime(), MargenSegundos))
+            return *t;
+    }
+    return Releer(servicio, QString());
+}
+
+TicketAcceso TicketCompartido::Renovar(const TicketAcceso &rechazado, const QString &servicio)
+{
+    return Releer(servicio, rechazado.token);
+}
+
+TicketAcceso TicketCompartido::Releer(const QString &servicio, const QString &rechazado)
+{
+    Memoria &memoria = Recordados();
+    {
+        const QMutexLocker lock(&memoria.mutex);
+        memoria.tickets.remove(Clave(servicio));
+    }
+    const TicketAcceso ticket = Buscar(servicio, rechazado);
+    const QMutexLocker lock(&memoria.mutex);
+    memoria.tickets.insert(Clave(servicio), ticket);
+    return ticket;
+}
+
+TicketAcceso TicketCompartido::Buscar(const QString &servicio, const QString &rechazado)
+{
+    const auto vigente = [&](const std::optional<TicketAcceso> &t) {
+        return t && t->vigente(QDateTime::currentDateTime(), MargenSegundos) &&
+               (rechazado.isEmpty() || t->token != rechazado);
     };
     if (const std::optional<TicketAcceso> guardado = Leer(FDatos.Base, servicio, false); vigente(guardado))
         return *guardado;
