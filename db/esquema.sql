@@ -286,6 +286,16 @@ CREATE TABLE COMPROBANTES_ELECTRONICOS (
     CONSTRAINT CK_CBTEELEC_ESTADO CHECK (ESTADO BETWEEN 1 AND 6)
 );
 
+/* The credit notes with which Marquel annulled an authorized invoice: the note's
+   voucher row and the invoice's.  A note ARCA rejects is removed, and the invoice
+   it annulled is in force again (CANCELADA 0); a note prints the goods it took
+   back as the quantities returned. */
+CREATE TABLE ANULACIONES_ELECTRONICAS (
+    IDNOTA          BIGINT NOT NULL,
+    IDFACTURA       BIGINT NOT NULL,
+    CONSTRAINT PK_ANULACIONES_ELECTRONICAS PRIMARY KEY (IDNOTA)
+);
+
 /* The contingency under an advance code (CAEA) of ARCA, per fortnight (ORDEN 1:
    days 1-15, 2: 16 to the end of PERIODO, yyyymm).  ELECTRONICA_CAEA_PUNTOS: the
    points of sale vouchers go under when ARCA cannot be reached (ARCA's CAEA
@@ -728,6 +738,7 @@ GRANT ALL ON ELECTRONICA_TICKETS TO PUBLIC;
 GRANT ALL ON ELECTRONICA_CONTADORES TO PUBLIC;
 GRANT ALL ON COMPROBANTES_ELECTRONICOS TO PUBLIC;
 GRANT ALL ON ELECTRONICA_AUTORIZADOR TO PUBLIC;
+GRANT ALL ON ANULACIONES_ELECTRONICAS TO PUBLIC;
 GRANT ALL ON ELECTRONICA_CAEA_PUNTOS TO PUBLIC;
 GRANT ALL ON ELECTRONICA_CAEA TO PUBLIC;
 GRANT ALL ON COMPROBANTES_CAEA TO PUBLIC;

@@ -10,6 +10,9 @@
 # (ELECTRONICA_CAEA_PUNTOS, ELECTRONICA_CAEA, COMPROBANTES_CAEA and
 # ELECTRONICA_CAEA_SIN_MOVIMIENTO, db/caea.sql), and the authorizer service's
 # heartbeat (ELECTRONICA_AUTORIZADOR, db/autorizador.sql).
+# And the record of the credit notes that annulled an authorized invoice
+# (ANULACIONES_ELECTRONICAS, db/anulaciones-electronicas.sql), which Marquel needs
+# to annul an electronic invoice.
 #
 #   scripts/migrar-electronica.sh BASE
 #
@@ -56,6 +59,10 @@ crear_si_falta caea.sql COMPROBANTES_CAEA "Tablas de la contingencia con CAEA cr
     "no se pudieron crear las tablas de la contingencia con CAEA"
 crear_si_falta autorizador.sql ELECTRONICA_AUTORIZADOR "Tabla del autorizador creada." \
     "no se pudo crear la tabla del autorizador"
+
+crear_si_falta anulaciones-electronicas.sql ANULACIONES_ELECTRONICAS \
+    "Tabla de las anulaciones de facturas electronicas creada." \
+    "no se pudo crear la tabla de las anulaciones de facturas electronicas"
 
 existe=$(ejecutar <<'SQL'
 SET HEADING OFF;

@@ -1,6 +1,7 @@
 #include "TfFacturacion.h"
 
 #include "AnulacionFacturas.h"
+#include "AutorizacionElectronica.h"
 #include "DatasetGrid.h"
 #include "EventosCampo.h"
 #include "FechaEdit.h"
@@ -111,6 +112,7 @@ void TfFacturacion::LimpiarAnulacion()
     FContadorVisto.reset();
     // An operation abandoned while in doubt is the operator's to look for in the list.
     FAnulacionDudosa.reset();
+    FNotaDudosa.reset();
     FReimpresion.reset();
     FCodigoTipo = 0;
     Cabecera()->TipoComprobante()->setText(TituloDeTipo(TipoDeCodigo(FCodigoTipo)));
@@ -211,6 +213,10 @@ void TfFacturacion::xSucursalExit()
 {
     xSucursal->setColor(FColorNormal);
     FLetraReemision = xA->isChecked() ? LetraA : LetraB;
+    if (FElectronica) {
+        ProponerReemisionElectronica();
+        return;
+    }
     // Only the step on to the number waits for a branch with a counter: back to the
     // letter or the operation, or elsewhere with the mouse, the branch is left to be
     // mended later ("Confirma" says what is missing).
@@ -274,6 +280,8 @@ TfFacturacion::Desenlace TfFacturacion::GrabarAnulacion()
     pedido.sucursal = xSucursal->valorEntero();
     pedido.numero = xNroFactura->valorEntero();
     pedido.contadorVisto = FContadorVisto;
+    if (FElectronica && EsFacturaElectronica())
+        return GrabarAnulacionElectronica(pedido);
     if (FAnulacionDudosa)
         if (const auto resuelta = ResolverDuda())
             return *resuelta;

@@ -2,9 +2,14 @@
 
 #include "AnulacionDudosa.h"
 #include "ContadorVisto.h"
+#include "GrabacionDudosa.h"
+#include "PedidoAnulacion.h"
 #include "Reemision.h"
 #include "VentanaComprobante.h"
 
+#include <memory>
+
+class AutorizacionElectronica;
 class DatasetGrid;
 class FechaEdit;
 class FlatButton;
@@ -25,6 +30,12 @@ class TfFacturacion : public VentanaComprobante
     Q_OBJECT
 public:
     explicit TfFacturacion(QWidget *parent = nullptr);
+    ~TfFacturacion() override;
+
+    // Reads the electronic settings (Electronica.ini in `carpeta`, the database's row):
+    // with them an authorized invoice is annulled with a credit note.
+    void LeerAjustesElectronicos(const QString &carpeta);
+    bool Electronica() const { return FElectronica != nullptr; }
 
     // Clears the window and lists every invoice in force; the focus stays where it is.
     void LimpiarAnulacion();
@@ -71,6 +82,11 @@ public:
     // An operation whose commit's answer was lost and whose fate the database could
     // not tell yet: the next "Confirma" looks first.
     std::optional<AnulacionDudosa> FAnulacionDudosa;
+    // The electronic regime's store; empty in the pre-printed one.
+    std::unique_ptr<AutorizacionElectronica> FElectronica;
+    bool FAjustesLeidos = false;
+    // The credit note's save whose commit's answer was lost: the next "Confirma" gives it back.
+    std::optional<GrabacionDudosa> FNotaDudosa;
 
     QWidget *Panel1 = nullptr;
     // "Desde:" and "Hasta:".
@@ -99,7 +115,7 @@ public:
     QLabel *Panel3 = nullptr;
 
 protected:
-    void LimpiarVentana() override { LimpiarAnulacion(); }
+    void LimpiarVentana() override;
 
 private:
     // Layout (TfFacturacionDiseno.cpp).
@@ -121,6 +137,16 @@ private:
     void bClose1Click();
     // While the reprint is offered the header shows whose invoice it is.
     void MostrarReemitida(const Reemision &reemision);
+
+    // The electronic regime (TfFacturacionElectronica.cpp): an authorized invoice is
+    // annulled with a credit note citing it, and reissued as a new electronic invoice.
+    bool EsFacturaElectronica();
+    Desenlace GrabarAnulacionElectronica(const PedidoAnulacion &pedido);
+    void ProponerReemisionElectronica();
+    bool Preguntar(const QString &texto);
+    // Prints an authorized voucher on plain paper with its CAE and QR, two copies and
+    // its PDF copy, once across stations.
+    void ImprimirElectronico(qint64 id, const DatosImpresion &impresion);
 };
 
 } // namespace Marquel

@@ -120,6 +120,12 @@ ResultadoAnulacion AnulacionFacturas::GrabarEnTransaccion(const PedidoAnulacion 
     return Hecha(reemision);
 }
 
+void AnulacionFacturas::AnularConservandoLineas(qint64 id)
+{
+    ComprobarVigente(id);
+    MarcarAnulada(id);
+}
+
 ResultadoAnulacion AnulacionFacturas::Hecha(const std::optional<Reemision> &reemision)
 {
     ResultadoAnulacion resultado;

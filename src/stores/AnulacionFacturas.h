@@ -36,6 +36,10 @@ public:
     ResultadoAnulacion Grabar(const PedidoAnulacion &pedido);
     // Whether an operation in doubt stayed. Throws DbError when the database cannot tell yet.
     bool Verificar(const AnulacionDudosa &dudosa);
+    // Inside the caller's transaction: the invoice, read again locked and still in
+    // force, is marked annulled and keeps its lines (a credit note that cites it
+    // takes its goods back). Throws ErrorGrabacion.
+    void AnularConservandoLineas(qint64 id);
 
 private:
     // Thrown out of the transaction when its commit's answer was lost.

@@ -11,6 +11,7 @@ std::vector<LineaFactura> LineaFactura::DeFilas(Dataset &lineas)
         linea.detalle = lineas.field(QStringLiteral("DETALLE")).toString();
         linea.cantidad = lineas.field(QStringLiteral("CANTIDAD")).toLongLong();
         linea.costo = lineas.field(QStringLiteral("COSTO")).toDouble();
+        linea.idArticulo = lineas.field(QStringLiteral("IDARTICULO")).toLongLong();
         leidas.push_back(linea);
     }
     return leidas;

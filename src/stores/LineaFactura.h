@@ -13,6 +13,8 @@ struct LineaFactura
     // As stored: negative for goods sold.
     qint64 cantidad = 0;
     double costo = 0;
+    // 0 on a line without article.
+    qint64 idArticulo = 0;
 
     // Every row of a list of lines, from its first.
     static std::vector<LineaFactura> DeFilas(Dataset &lineas);

@@ -127,7 +127,8 @@ qint64 AutorizacionElectronica::NumeroPropuesto(int ptoVta, int cbteTipo)
 
 ResultadoGrabacion AutorizacionElectronica::grabar(const ComprobanteEnEdicion &datos,
                                                    const ComprobanteElectronico &e,
-                                                   const std::optional<GrabacionDudosa> &pendiente)
+                                                   const std::optional<GrabacionDudosa> &pendiente,
+                                                   const std::function<void(qint64)> &ademas)
 {
     const SolicitudElectronica::Armado armado =
         SolicitudElectronica::Armar(e, {FAjustes.alicuotaIvaId, FAjustes.umbralIdentificacionCentavos});
@@ -154,8 +155,11 @@ ResultadoGrabacion AutorizacionElectronica::grabar(const ComprobanteEnEdicion &d
     }
     GrabadorComprobante grabador(FDatos);
     grabador.numerarAparte({NumeroElectronico::Almacenado(s.ptoVta, propuesto),
-                            NumeroElectronico::ConTipo(s.cbteTipo, s.ptoVta, propuesto),
-                            [&](qint64 id) { FRegistro.Listo(id, s, propuesto, e); }});
+                            NumeroElectronico::ConTipo(s.cbteTipo, s.ptoVta, propuesto), [&](qint64 id) {
+                                FRegistro.Listo(id, s, propuesto, e);
+                                if (ademas)
+                                    ademas(id);
+                            }});
     return grabador.grabar(datos, pendiente);
 }
 

@@ -50,9 +50,11 @@ public:
     // series instead of the letter and branch counter, with its fiscal state (ready)
     // and its request in the same transaction. Throws ErrorFiscal (Datos) when the
     // voucher cannot go to ARCA as it is, before storing anything; otherwise as
-    // GrabadorComprobante::grabar.
+    // GrabadorComprobante::grabar. `ademas` runs in the same transaction with the new
+    // row's key (a credit note that annuls an invoice marks it there).
     ResultadoGrabacion grabar(const ComprobanteEnEdicion &datos, const ComprobanteElectronico &electronico,
-                              const std::optional<GrabacionDudosa> &pendiente = std::nullopt);
+                              const std::optional<GrabacionDudosa> &pendiente = std::nullopt,
+                              const std::function<void(qint64 idComprobante)> &ademas = {});
     // Authorizes a stored voucher, after the vouchers of its series that wait before
     // it. Never throws: every failure is a Pendiente with its reason.
     ResultadoElectronico autorizar(qint64 idComprobante, const Progreso &progreso = {});

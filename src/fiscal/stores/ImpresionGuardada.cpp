@@ -2,6 +2,7 @@
 
 #include "AlicuotaIva.h"
 #include "ArmarReimpresion.h"
+#include "Comprobante.h"
 #include "ConfirmaElectronica.h"
 #include "Dataset.h"
 #include "DatosCliente.h"
@@ -56,10 +57,16 @@ DatosImpresion ImpresionGuardada::Comprobante(const FilaFiscal &f)
     lineas.open();
     const std::optional<DatosVendedor> vendedor =
         DatosVendedor::Leer(FDatos, guardada->movimiento.idVendedor);
-    DatosImpresion d = ArmarReimpresion(
-        *guardada, LineaFactura::DeFilas(lineas), TipoComprobanteFiscal::LetraDeCodigo(f.cbteTipo),
-        DatosCliente::LeerDireccion(FDatos, guardada->domicilio).value_or(QString()),
-        vendedor ? vendedor->numero : QString());
+    std::vector<LineaFactura> leidas = LineaFactura::DeFilas(lineas);
+    // A note that annulled an invoice took its goods back (stored as coming in): it
+    // prints them as the quantities returned, as the invoice printed them sold.
+    if (TipoComprobanteFiscal::TipoDeCodigo(f.cbteTipo) == Comprobante::NotaCredito && AnulaFactura(f))
+        for (LineaFactura &linea : leidas)
+            linea.cantidad = -linea.cantidad;
+    DatosImpresion d =
+        ArmarReimpresion(*guardada, leidas, TipoComprobanteFiscal::LetraDeCodigo(f.cbteTipo),
+                         DatosCliente::LeerDireccion(FDatos, guardada->domicilio).value_or(QString()),
+                         vendedor ? vendedor->numero : QString());
     d.formaPago = f.formaPago;
     d.tarjeta = f.tarjeta;
     d.cupon = f.cupon;
@@ -71,6 +78,17 @@ DatosImpresion ImpresionGuardada::Comprobante(const FilaFiscal &f)
     if (!f.solicitud.iva.isEmpty())
         d.tasaIVA1 = AlicuotaIva::Tasa(f.solicitud.iva.constFirst().id).value_or(0);
     return d;
+}
+
+bool ImpresionGuardada::AnulaFactura(const FilaFiscal &f)
+{
+    if (!RegistroFiscal::TieneTabla(FDatos, QStringLiteral("ANULACIONES_ELECTRONICAS")))
+        return false;
+    Dataset anulacion(FDatos.Base,
+                      {QStringLiteral("select count(*) from ANULACIONES_ELECTRONICAS where IDNOTA = :ID")});
+    anulacion.setParam(QStringLiteral("ID"), f.idComprobante);
+    anulacion.open();
+    return anulacion.value(0).toInt() > 0;
 }
 
 std::optional<DatosImpresionElectronica>

@@ -31,6 +31,9 @@ public:
     Leer(qint64 idComprobante, const std::optional<DatosImpresion> &pantalla = std::nullopt);
 
 private:
+    // Whether the voucher is a credit note with which an invoice was annulled.
+    bool AnulaFactura(const FilaFiscal &f);
+
     TmFacturacion &FDatos;
     const AjustesElectronicos &FAjustes;
 };

@@ -54,6 +54,15 @@ bool RegistroFiscal::TieneTablas(TmFacturacion &datos)
     return tabla.value(0).toInt() > 0;
 }
 
+bool RegistroFiscal::TieneTabla(TmFacturacion &datos, const QString &tabla)
+{
+    Dataset relacion(datos.Base, {QStringLiteral("select count(*) from RDB$RELATIONS"),
+                                  QStringLiteral("where RDB$RELATION_NAME = :TABLA")});
+    relacion.setParam(QStringLiteral("TABLA"), tabla);
+    relacion.open();
+    return relacion.value(0).toInt() > 0;
+}
+
 bool RegistroFiscal::TieneColumna(TmFacturacion &datos, const QString &tabla, const QString &columna)
 {
     Dataset campo(datos.Base,
@@ -295,6 +304,16 @@ void RegistroFiscal::Rechazado(qint64 id, const QString &codigo, const QString &
         borrar.setParam(QStringLiteral("ID"), id);
         borrar.execute();
     }
+    // Without the note nothing undoes the invoice it annulled (CANCELADA 11 as Marquel marks it).
+    if (TieneTabla(FDatos, QStringLiteral("ANULACIONES_ELECTRONICAS")))
+        for (const char *sql :
+             {"update CUENTASMOVIMIENTOS set CANCELADA = 0 where CANCELADA = 11 and IDCUENTASMOVIMIENTOS = "
+              "(select IDFACTURA from ANULACIONES_ELECTRONICAS where IDNOTA = :ID)",
+              "delete from ANULACIONES_ELECTRONICAS where IDNOTA = :ID"}) {
+            Dataset vigente(FDatos.Base, {QString::fromLatin1(sql)});
+            vigente.setParam(QStringLiteral("ID"), id);
+            vigente.execute();
+        }
     transaccion.commit();
 }
 

@@ -22,6 +22,8 @@ public:
 
     // Whether the database has the electronic regime's tables.
     static bool TieneTablas(TmFacturacion &datos);
+    // Whether the database has a table (a database made before it lacks it).
+    static bool TieneTabla(TmFacturacion &datos, const QString &tabla);
     // Whether a table of the database has a column (a database made before it lacks it).
     static bool TieneColumna(TmFacturacion &datos, const QString &tabla, const QString &columna);
     // Runs an "update or insert" of a row that must exist (a counter, a ticket) in a
@@ -61,6 +63,7 @@ public:
                           const QList<MensajeServicio> &observaciones, const QByteArray &respuesta);
     // The voucher row and its lines go (a voucher without CAE has no fiscal effect;
     // the stock comes back); this row keeps ARCA's code, the message and the answer.
+    // A credit note that annulled an invoice leaves it in force again.
     void Rechazado(qint64 idComprobante, const QString &codigo, const QString &mensaje,
                    const QByteArray &respuesta);
     void Incierto(qint64 idComprobante, const QString &codigo, const QString &mensaje,
