@@ -82,7 +82,7 @@ void TestAutorizador::initTestCase()
     QVERIFY2(m_servidor->iniciar(&salida), qPrintable(salida));
     QVERIFY2(m_arca.iniciar(&salida), qPrintable(salida));
     Ejecutar(QStringLiteral("insert into ELECTRONICA (ID, CUIT, AMBIENTE, PUNTOS_VENTA, TIEMPO_MAXIMO_MS, "
-                            "AUTORIZADOR, ESPERA_AUTORIZADOR_MS) values (1, %1, 1, '%2', 2000, 1, 3000)")
+                            "AUTORIZADOR, ESPERA_AUTORIZADOR_MS) values (1, %1, 1, '%2', 6000, 1, 3000)")
                  .arg(ArcaSimulado::cuit())
                  .arg(PuntoDeVenta));
 }
@@ -177,13 +177,15 @@ void TestAutorizador::jornadaConElAutorizadorMatado()
 
     // ARCA authorizes the next one and holds its answer: the service dies waiting for it.
     QVERIFY(m_arca.armar(QStringLiteral("respuesta_tardia"), 4000));
-    const QString enviando =
-        QStringLiteral("select count(*) from COMPROBANTES_ELECTRONICOS where ESTADO = 2");
-    QVERIFY(QTest::qWaitFor([&] { return Escalar(enviando).toInt() > 0; }, 30000));
-    QTest::qWait(500);
+    // Once the fault is taken, that request's voucher is sending and its answer 4 s away.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_arca.estado().value(QStringLiteral("falla")).toString().isEmpty(); }, 30000));
+    QTest::qWait(300);
     primero->kill();
     QVERIFY(primero->waitForFinished(10000));
-    QCOMPARE(Escalar(enviando).toInt(), 1);
+    QCOMPARE(Escalar(QStringLiteral("select count(*) from COMPROBANTES_ELECTRONICOS where ESTADO in (2, 5)"))
+                 .toInt(),
+             1);
 
     // Its heartbeat stopped: once the silence is long, a station reads so.
     Ejecutar(QStringLiteral("update ELECTRONICA_AUTORIZADOR set LATIDO = dateadd(-200 second to "

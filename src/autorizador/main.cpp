@@ -14,31 +14,36 @@
 #include "EstadoAutorizador.h"
 #include "TmFacturacion.h"
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <pthread.h>
 #include <QCoreApplication>
 #include <QLocale>
 
 namespace {
 
-std::atomic<bool> terminar{false};
+bool terminar = false;
 
-void AlTerminar(int)
+sigset_t Senales()
 {
-    terminar = true;
+    sigset_t senales;
+    sigemptyset(&senales);
+    for (const int senal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&senales, senal);
+    return senales;
 }
 
-// The database client takes these signals when it attaches: taken back before each look.
+// The signals stay blocked in every thread from the start, so that none runs a
+// handler (the database client installs its own when it attaches): they wait pending
+// until the loop looks, between two vouchers or during a pause.
 bool Terminar()
 {
-    struct sigaction accion
-    {
-    };
-    accion.sa_handler = AlTerminar;
-    sigemptyset(&accion.sa_mask);
-    for (const int senal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(senal, &accion, nullptr);
+    if (!terminar) {
+        const sigset_t senales = Senales();
+        const timespec ahora{0, 0};
+        terminar = ::sigtimedwait(&senales, nullptr, &ahora) > 0;
+    }
     return terminar;
 }
 
@@ -55,7 +60,9 @@ constexpr int MalConfigurado = 3;
 
 int main(int argc, char **argv)
 {
-    Terminar();
+    // Before any thread exists, so that every thread inherits it.
+    const sigset_t senales = Senales();
+    ::pthread_sigmask(SIG_BLOCK, &senales, nullptr);
     QCoreApplication aplicacion(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     QStringList argumentos = QCoreApplication::arguments();
