@@ -102,7 +102,8 @@ ELECTRONICA AUTORIZADOR SMALLINT DEFAULT 0 NOT NULL
 ELECTRONICA ESPERA_AUTORIZADOR_MS INTEGER DEFAULT 20000 NOT NULL
 COLUMNAS
     indices=0
-    # Each index likewise: a series' reads cost the same however long it grows.
+    # Each index likewise: a series' reads, and the pending and unprinted vouchers'
+    # reads, cost the same however long the table grows.
     while read -r indice definicion; do
         hay=$(ejecutar <<SQL
 SET HEADING OFF;
@@ -123,6 +124,7 @@ SQL
     done <<'INDICES'
 IX_CBTEELEC_NUMERO DESCENDING INDEX IX_CBTEELEC_NUMERO ON COMPROBANTES_ELECTRONICOS (PTOVTA, CBTETIPO, NUMERO)
 IX_CBTEELEC_ESTADO INDEX IX_CBTEELEC_ESTADO ON COMPROBANTES_ELECTRONICOS (ESTADO)
+IX_CBTEELEC_IMPRESO INDEX IX_CBTEELEC_IMPRESO ON COMPROBANTES_ELECTRONICOS (ESTADO, IMPRESO)
 INDICES
     # Counted as the administrator reads them: "1 indice nuevo", "2 indices nuevos".
     contar() {

@@ -27,3 +27,9 @@ add_facturacion_test(tst_autorizador LABEL electronica DATABASE
     LIBS facturacion_fiscal_stores facturacion_arca_simulado)
 add_dependencies(tst_autorizador Autorizador electronica_prueba)
 set_tests_properties(tst_autorizador PROPERTIES RESOURCE_LOCK servidor_firebird)
+# The pending vouchers list: the store on a fresh database (each fiscal state, the
+# advance code's vouchers to report, the summary, reads along the state's indexes) and
+# its dialog in Vantero's window driven by keys, against the stand-in.
+add_facturacion_test(tst_pendientes LABEL electronica DATABASE GUI
+    LIBS facturacion_invoicing facturacion_arca_simulado)
+target_compile_definitions(tst_pendientes PRIVATE FACTURACION_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")

@@ -1,6 +1,7 @@
 #include "TfFacturacion.h"
 
 #include "AutorizacionElectronica.h"
+#include "ComprobantesPendientes.h"
 #include "DatosCliente.h"
 #include "DatosVendedor.h"
 #include "EventosCampo.h"
@@ -88,11 +89,15 @@ void TfFacturacion::ConectarEncabezado()
     CabeceraCliente *cabecera = Cabecera();
     connect(cabecera->TipoComprobante(), &FlatPanel::clicked, this, &TfFacturacion::CambiarTipoComprobante);
     ConectarRazonSocial();
-    // F9 in Cliente, beside F10's printers: the electronic vouchers left pending or unprinted.
+    // F9 in Cliente, beside F10's printers: the electronic vouchers left pending or unprinted;
+    // F11 lists them, one by one.
     connect(EventosCampo::de(cabecera->RazonSocial()), &EventosCampo::KeyDown, this, [this](int *key, auto) {
         if (*key == Qt::Key_F9 && FElectronica) {
             *key = 0;
             ReintentarPendientes();
+        } else if (*key == Qt::Key_F11 && FElectronica) {
+            *key = 0;
+            VerPendientes();
         }
     });
     connect(EventosCampo::de(cabecera->RazonSocial()), &EventosCampo::Exit, this,

@@ -12,8 +12,10 @@
 #include <optional>
 
 class AutorizacionElectronica;
+class ComprobantesPendientes;
 class FacturasCitables;
 class TBusquedaIncremental;
+class TfPendientes;
 class TfPeriodoCitado;
 class Dataset;
 struct ResultadoElectronico;
@@ -107,6 +109,8 @@ public:
     // Confirma (the customer's authorized invoices, or else a period).
     TBusquedaIncremental *BuscaFacturaCitada = nullptr;
     TfPeriodoCitado *PeriodoCitado = nullptr;
+    // F11 in Cliente, the electronic regime's: the pending vouchers list.
+    TfPendientes *Pendientes = nullptr;
 
     // The header and, beside it, the customer discount and the salesperson.
     void PintarEncabezado(const QColor &normal, const QColor &foco) override;
@@ -145,6 +149,9 @@ private:
     // F9 in Cliente: retries the pending vouchers now, prints those authorized that no
     // station printed yet, and tells the outcome.
     void ReintentarPendientes();
+    // F11 in Cliente: the pending vouchers list, where each can be retried and its
+    // request read; a voucher it authorizes prints as F9's do.
+    void VerPendientes();
     void ProgresoElectronico(const QString &paso);
     // Asks what the note on screen corrects and puts it into `comprobante`; false
     // when the operator gave nothing (the note stays on screen).
@@ -155,6 +162,7 @@ private:
     // A retry runs: a second one (a key pressed while a message box waits) is not started.
     bool FReintentando = false;
     std::unique_ptr<FacturasCitables> FCitables;
+    std::unique_ptr<ComprobantesPendientes> FPendientes;
     // What the note whose save is in doubt cites: its next Confirma cites the same.
     std::optional<ComprobanteElectronico> FCitaDudosa;
 

@@ -5,6 +5,7 @@
 #include "AjustesElectronicos.h"
 #include "AutorizacionElectronica.h"
 #include "CarpetaPrograma.h"
+#include "ComprobantesPendientes.h"
 #include "ConfirmaElectronica.h"
 #include "DbError.h"
 #include "ErrorFiscal.h"
@@ -20,6 +21,7 @@
 #include "PrinterError.h"
 #include "ResultadoGrabacion.h"
 #include "TBusquedaIncremental.h"
+#include "TfPendientes.h"
 #include "TfPeriodoCitado.h"
 #include "TipoComprobanteFiscal.h"
 #include "TmFacturacion.h"
@@ -47,6 +49,7 @@ void TfFacturacion::LimpiarVentana()
 void TfFacturacion::LeerAjustesElectronicos(const QString &carpeta)
 {
     FAjustesLeidos = true;
+    FPendientes.reset();
     FElectronica.reset();
     Atrapar([this, &carpeta] {
         LecturaAjustes lectura = AjustesElectronicos::Leer(*mFacturacion, carpeta);
@@ -284,6 +287,23 @@ void TfFacturacion::ReintentarPendientes()
     Mensaje(mensaje.join(QStringLiteral("\n\n")));
     for (const FilaFiscal &f : aImprimir)
         ImprimirElectronico(f.idComprobante, std::nullopt);
+}
+
+void TfFacturacion::VerPendientes()
+{
+    if (!FElectronica || FReintentando)
+        return;
+    FReintentando = true;
+    const auto alTerminar = qScopeGuard([this] { FReintentando = false; });
+    if (!Pendientes)
+        Pendientes = new TfPendientes(this);
+    if (!FPendientes)
+        FPendientes = std::make_unique<ComprobantesPendientes>(*mFacturacion, *FElectronica);
+    Pendientes->Preparar(FPendientes.get(), [this](const QList<qint64> &autorizados) {
+        for (const qint64 id : autorizados)
+            ImprimirElectronico(id, std::nullopt);
+    });
+    Modal(Pendientes);
 }
 
 } // namespace Vantero

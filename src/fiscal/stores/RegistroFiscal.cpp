@@ -74,6 +74,15 @@ bool RegistroFiscal::TieneColumna(TmFacturacion &datos, const QString &tabla, co
     return campo.value(0).toInt() > 0;
 }
 
+bool RegistroFiscal::TieneIndice(TmFacturacion &datos, const QString &indice)
+{
+    Dataset fila(datos.Base,
+                 {QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = :INDICE")});
+    fila.setParam(QStringLiteral("INDICE"), indice);
+    fila.open();
+    return fila.value(0).toInt() > 0;
+}
+
 void RegistroFiscal::Asegurar(TmFacturacion &datos, const QStringList &sql,
                               const QList<QPair<QString, QVariant>> &parametros)
 {

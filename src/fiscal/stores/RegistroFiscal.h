@@ -26,6 +26,8 @@ public:
     static bool TieneTabla(TmFacturacion &datos, const QString &tabla);
     // Whether a table of the database has a column (a database made before it lacks it).
     static bool TieneColumna(TmFacturacion &datos, const QString &tabla, const QString &columna);
+    // Whether the database has an index (a database made before it lacks it).
+    static bool TieneIndice(TmFacturacion &datos, const QString &indice);
     // Runs an "update or insert" of a row that must exist (a counter, a ticket) in a
     // transaction of its own; another station making it at the same moment is fine.
     static void Asegurar(TmFacturacion &datos, const QStringList &sql,
@@ -42,7 +44,8 @@ public:
     // The same with UltimoConocido's number, in one statement: what the series' holder
     // reads before its first request.
     ColaSerie ColaConUltimo(int ptoVta, int cbteTipo, qint64 hasta);
-    // Every voucher not authorized yet, blocked ones included, by key.
+    // Every voucher not authorized yet, blocked ones included, by key; read along
+    // IX_CBTEELEC_ESTADO, so the authorized ones are never read.
     QList<FilaFiscal> Pendientes();
     // The last number of the series this database knows to be ARCA's: authorized,
     // or held by a voucher sending, uncertain or blocked.
@@ -78,7 +81,7 @@ public:
     bool TomarParaImprimir(qint64 idComprobante);
     // Its print failed: it is the next "reimprimir"'s again.
     void SoltarImpresion(qint64 idComprobante);
-    // The authorized vouchers no station printed yet, by key.
+    // The authorized vouchers no station printed yet, by key, along IX_CBTEELEC_IMPRESO.
     QList<FilaFiscal> SinImprimir();
 
 private:
