@@ -11,12 +11,10 @@
 #include "ErrorFiscal.h"
 #include "ErrorGrabacion.h"
 #include "FlatButton.h"
-#include "ImpresionGuardada.h"
-#include "ImprimirComprobanteElectronico.h"
+#include "ImprimirAutorizado.h"
 #include "NumeroEdit.h"
 #include "NumeroElectronico.h"
 #include "Plataforma.h"
-#include "PrinterError.h"
 #include "TipoComprobanteFiscal.h"
 #include "TmFacturacion.h"
 
@@ -171,33 +169,11 @@ TfFacturacion::Desenlace TfFacturacion::GrabarAnulacionElectronica(const PedidoA
 
 void TfFacturacion::ImprimirElectronico(qint64 id, const DatosImpresion &impresion)
 {
-    const AjustesElectronicos &ajustes = FElectronica->Ajustes();
-    QString motivo;
-    QString nombre = QStringLiteral("comprobante");
-    try {
-        // Printed once: a station that authorized it on its way has it.
-        if (!FElectronica->tomarParaImprimir(id))
-            return;
-        const std::optional<DatosImpresionElectronica> datos =
-            ImpresionGuardada(*mFacturacion, ajustes).Leer(id, impresion);
-        if (!datos)
-            return;
-        nombre = NumeroElectronico::ConTipo(datos->codigoComprobante, datos->puntoVenta, datos->numero);
-        const ResultadoImpresionElectronica r = ImprimirComprobanteElectronico(*datos, 2, ajustes.carpetaPdf);
-        if (!r.aviso.isEmpty())
-            Mensaje(r.aviso);
-        return;
-    } catch (const PrinterError &error) {
-        motivo = error.message();
-    } catch (const ErrorConversion &error) {
-        motivo = QString::fromUtf8(error.what());
-    } catch (const DbError &error) {
-        motivo = error.message();
-    }
-    Atrapar([this, id] { FElectronica->soltarImpresion(id); });
-    Mensaje(QStringLiteral("La %1 quedo autorizada, pero no se imprimio: %2\nSe imprime con F9 en Cliente de "
-                           "Vantero.")
-                .arg(nombre, motivo));
+    for (const QString &mensaje :
+         ImprimirAutorizado(*mFacturacion, *FElectronica, id, impresion,
+                            QStringLiteral("Se imprime con F9 en Cliente de Vantero."))
+             .mensajes)
+        Mensaje(mensaje);
 }
 
 } // namespace Marquel

@@ -13,12 +13,9 @@
 #include "FacturasCitables.h"
 #include "FechaEdit.h"
 #include "FlatEdit.h"
-#include "ImpresionGuardada.h"
-#include "ImprimirComprobanteElectronico.h"
+#include "ImprimirAutorizado.h"
 #include "NumeroEdit.h"
-#include "NumeroElectronico.h"
 #include "Plataforma.h"
-#include "PrinterError.h"
 #include "ResultadoGrabacion.h"
 #include "TBusquedaIncremental.h"
 #include "TfPendientes.h"
@@ -233,33 +230,11 @@ void TfFacturacion::ProgresoElectronico(const QString &paso)
 
 bool TfFacturacion::ImprimirElectronico(qint64 id, const std::optional<DatosImpresion> &pantalla)
 {
-    const AjustesElectronicos &ajustes = FElectronica->Ajustes();
-    QString nombre = QStringLiteral("comprobante");
-    QString motivo;
-    try {
-        // Printed once: another station that authorized it too, or an earlier call, has it.
-        if (!FElectronica->tomarParaImprimir(id))
-            return false;
-        const std::optional<DatosImpresionElectronica> datos =
-            ImpresionGuardada(*mFacturacion, ajustes).Leer(id, pantalla);
-        if (!datos)
-            return false;
-        nombre = NumeroElectronico::ConTipo(datos->codigoComprobante, datos->puntoVenta, datos->numero);
-        const ResultadoImpresionElectronica r = ImprimirComprobanteElectronico(*datos, 2, ajustes.carpetaPdf);
-        if (!r.aviso.isEmpty())
-            Mensaje(r.aviso);
-        return true;
-    } catch (const PrinterError &error) {
-        motivo = error.message();
-    } catch (const ErrorConversion &error) {
-        motivo = QString::fromUtf8(error.what());
-    } catch (const DbError &error) {
-        motivo = error.message();
-    }
-    Atrapar([this, id] { FElectronica->soltarImpresion(id); });
-    Mensaje(QStringLiteral("La %1 quedo autorizada, pero no se imprimio: %2\nSe imprime con F9 en Cliente.")
-                .arg(nombre, motivo));
-    return false;
+    const ImpresionAutorizada impresion = ImprimirAutorizado(*mFacturacion, *FElectronica, id, pantalla,
+                                                             QStringLiteral("Se imprime con F9 en Cliente."));
+    for (const QString &mensaje : impresion.mensajes)
+        Mensaje(mensaje);
+    return impresion.impreso;
 }
 
 void TfFacturacion::ReintentarPendientes()
