@@ -8,6 +8,7 @@
 #include "AjustesElectronicos.h"
 #include "ArcaSimulado.h"
 #include "AutorizacionElectronica.h"
+#include "ComprobantesPendientes.h"
 #include "DatabaseTestMain.h"
 #include "ElectronicaDePrueba.h"
 #include "EstadoAutorizador.h"
@@ -17,6 +18,7 @@
 #include "TipoComprobanteFiscal.h"
 #include "TmFacturacion.h"
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <QDir>
@@ -319,6 +321,12 @@ void TestAutorizador::esperaAcotadaConElAutorizadorDetenido()
     QVERIFY2(pasos.first().startsWith(QLatin1String("Esperando la autorizacion...")),
              qPrintable(pasos.first()));
     QCOMPARE(estacion.fila(grabado.idComprobante)->estado, EstadoFiscal::Listo);
+    // The pending list's summary says it too, as an error to see to.
+    const QList<LineaResumen> resumen = ComprobantesPendientes(*datos, estacion).Resumen();
+    QVERIFY(std::any_of(resumen.cbegin(), resumen.cend(), [](const LineaResumen &l) {
+        return l.nivel == LineaResumen::Nivel::Error &&
+               l.texto.contains(QLatin1String("esta detenido desde"));
+    }));
     // F9 only reads while the service has them: nothing is sent from here.
     const QList<ResultadoElectronico> f9 = estacion.reintentarPendientes();
     QCOMPARE(f9.size(), qsizetype(1));

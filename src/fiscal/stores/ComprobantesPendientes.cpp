@@ -5,6 +5,7 @@
 #include "ContingenciaCaea.h"
 #include "Dataset.h"
 #include "DbError.h"
+#include "EstadoAutorizador.h"
 #include "MensajeWsfe.h"
 #include "NumeroElectronico.h"
 #include "RegistroCaea.h"
@@ -271,8 +272,18 @@ QList<LineaResumen> ComprobantesPendientes::Resumen()
     } catch (const DbError &error) {
         lineas.append({Nivel::Error, u"No se pudieron leer los tickets de acceso: "_s + error.message()});
     }
-    // The authorizer's line (whether it runs, its last heartbeat) goes here, after the
-    // tickets it renews and before the advance codes.
+    // Where the authorizer service sends the vouchers: whether it runs, and its last error.
+    if (ajustes.porAutorizador) {
+        try {
+            const SaludAutorizador salud = EstadoAutorizador(FDatos).Leer();
+            const bool funciona = salud.estado == SaludAutorizador::Estado::Funcionando;
+            lineas.append(
+                {funciona ? (salud.ultimoError.isEmpty() ? Nivel::Normal : Nivel::Aviso) : Nivel::Error,
+                 salud.texto});
+        } catch (const DbError &error) {
+            lineas.append({Nivel::Error, u"No se pudo leer el estado del autorizador: "_s + error.message()});
+        }
+    }
     try {
         Caea(lineas);
     } catch (const DbError &error) {
