@@ -5,8 +5,8 @@
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
 class QSslConfiguration;
+class QSslSocket;
 
 struct TransportSettings
 {
@@ -43,7 +43,9 @@ struct TransportResult
 };
 
 // One HTTPS POST of a SOAP 1.1 request at a time, bounded, with the peer verified
-// against the system's CA store (and the extra CA file when set).
+// against the system's CA store (and the extra CA file when set). HTTP/1.1 on one
+// connection kept from request to request, worked in the calling thread: a network
+// manager's own thread cost more processor time than the request.
 class SoapTransport
 {
 public:
@@ -59,7 +61,7 @@ public:
 
 private:
     TransportSettings m_settings;
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::unique_ptr<QSslSocket> m_socket;
     // The TLS settings of every request, made at the first one.
     std::unique_ptr<QSslConfiguration> m_tls;
 };
