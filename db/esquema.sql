@@ -194,7 +194,9 @@ CREATE TABLE NUMEROS_EMITIDOS (
    every electronic voucher.  AUTORIZADOR 1: on a server, the authorizer service
    sends every voucher to ARCA and the stations store theirs and wait for its
    result at most ESPERA_AUTORIZADOR_MS (0: each station authorizes its own; the
-   embedded single station always does).  The paths of the certificate and its key
+   embedded single station always does).  CONTINGENCIAS: what Confirma may offer when
+   ARCA cannot be reached, any of ESPERA (the voucher waits), CAEA (the advance
+   code) and CAI (the pre-printed form), "ESPERA,CAEA,CAI".  The paths of the certificate and its key
    are each station's (Electronica.ini), never here. */
 CREATE TABLE ELECTRONICA (
     ID              INTEGER NOT NULL,
@@ -208,6 +210,7 @@ CREATE TABLE ELECTRONICA (
     INGRESOS_BRUTOS VARCHAR(30),
     AUTORIZADOR     SMALLINT DEFAULT 0 NOT NULL,
     ESPERA_AUTORIZADOR_MS INTEGER DEFAULT 20000 NOT NULL,
+    CONTINGENCIAS   VARCHAR(30) DEFAULT 'ESPERA,CAEA' NOT NULL,
     CONSTRAINT PK_ELECTRONICA PRIMARY KEY (ID),
     CONSTRAINT CK_ELECTRONICA_ID CHECK (ID = 1),
     CONSTRAINT CK_ELECTRONICA_AMBIENTE CHECK (AMBIENTE IN (1, 2))
@@ -357,6 +360,34 @@ CREATE TABLE ELECTRONICA_CAEA_SIN_MOVIMIENTO (
     MENSAJE         VARCHAR(1000),
     CAMBIO          TIMESTAMP,
     CONSTRAINT PK_ELECTRONICA_CAEA_SIN_MOV PRIMARY KEY (CAEA, PTOVTA)
+);
+
+/* The pre-printed forms' booklets for the contingency under CAI: point of sale,
+   letter (A or B), the first and last number printed on its forms, its CAI and
+   the CAI's expiry.  COMPROBANTES_CAI: each electronic voucher that went on one
+   of those forms instead, under its number and CAI. */
+CREATE TABLE TALONARIOS_CAI (
+    PTOVTA          INTEGER NOT NULL,
+    LETRA           CHAR(1) NOT NULL,
+    DESDE           BIGINT NOT NULL,
+    HASTA           BIGINT NOT NULL,
+    CAI             VARCHAR(14) NOT NULL,
+    VENCIMIENTO     DATE NOT NULL,
+    CONSTRAINT PK_TALONARIOS_CAI PRIMARY KEY (PTOVTA, LETRA, DESDE),
+    CONSTRAINT CK_TALONARIOS_CAI_LETRA CHECK (LETRA IN ('A', 'B')),
+    CONSTRAINT CK_TALONARIOS_CAI_RANGO CHECK (DESDE >= 1 AND HASTA >= DESDE)
+);
+
+CREATE TABLE COMPROBANTES_CAI (
+    IDCUENTASMOVIMIENTOS BIGINT NOT NULL,
+    PTOVTA          INTEGER NOT NULL,
+    LETRA           CHAR(1) NOT NULL,
+    NUMERO          BIGINT NOT NULL,
+    CAI             VARCHAR(14) NOT NULL,
+    VENCIMIENTO     DATE NOT NULL,
+    EMITIDO         TIMESTAMP NOT NULL,
+    CONSTRAINT PK_COMPROBANTES_CAI PRIMARY KEY (IDCUENTASMOVIMIENTOS),
+    CONSTRAINT UQ_COMPROBANTES_CAI_NUMERO UNIQUE (PTOVTA, LETRA, NUMERO)
 );
 
 /* Named lists of texts, one item per line ("Tipos de direcciones",
@@ -746,6 +777,8 @@ GRANT ALL ON ELECTRONICA_CAEA_PUNTOS TO PUBLIC;
 GRANT ALL ON ELECTRONICA_CAEA TO PUBLIC;
 GRANT ALL ON COMPROBANTES_CAEA TO PUBLIC;
 GRANT ALL ON ELECTRONICA_CAEA_SIN_MOVIMIENTO TO PUBLIC;
+GRANT ALL ON TALONARIOS_CAI TO PUBLIC;
+GRANT ALL ON COMPROBANTES_CAI TO PUBLIC;
 
 GRANT USAGE ON SEQUENCE G_CUENTAS TO PUBLIC;
 GRANT USAGE ON SEQUENCE G_ARTICULOS TO PUBLIC;

@@ -13,6 +13,9 @@
 # And the record of the credit notes that annulled an authorized invoice
 # (ANULACIONES_ELECTRONICAS, db/anulaciones-electronicas.sql), which Marquel needs
 # to annul an electronic invoice.
+# The contingency under pre-printed forms with CAI (TALONARIOS_CAI and
+# COMPROBANTES_CAI, db/cai.sql), and the column of the contingencies allowed
+# (ELECTRONICA.CONTINGENCIAS).
 #
 #   scripts/migrar-electronica.sh BASE
 #
@@ -64,6 +67,20 @@ crear_si_falta anulaciones-electronicas.sql ANULACIONES_ELECTRONICAS \
     "Tabla de las anulaciones de facturas electronicas creada." \
     "no se pudo crear la tabla de las anulaciones de facturas electronicas"
 
+cai=$(ejecutar <<'SQL'
+SET HEADING OFF;
+SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TALONARIOS_CAI';
+SQL
+) || { echo "$prog: no se pudo leer la base $base" >&2; exit 1; }
+if [ "$(printf '%s' "$cai" | tr -d '[:space:]')" = "0" ]; then
+    salida=$(ejecutar -i "$here/../db/cai.sql") || {
+        printf '%s\n' "$salida" >&2
+        echo "$prog: no se pudieron crear las tablas de la contingencia con CAI" >&2
+        exit 1
+    }
+    echo "Tablas de la contingencia con CAI creadas."
+fi
+
 existe=$(ejecutar <<'SQL'
 SET HEADING OFF;
 SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'COMPROBANTES_ELECTRONICOS';
@@ -94,6 +111,7 @@ SQL
     done <<'COLUMNAS'
 ELECTRONICA INICIO_ACTIVIDADES DATE
 ELECTRONICA INGRESOS_BRUTOS VARCHAR(30)
+ELECTRONICA CONTINGENCIAS VARCHAR(30) DEFAULT 'ESPERA,CAEA' NOT NULL
 COMPROBANTES_ELECTRONICOS FORMA_PAGO SMALLINT DEFAULT 1 NOT NULL
 COMPROBANTES_ELECTRONICOS TARJETA VARCHAR(36)
 COMPROBANTES_ELECTRONICOS CUPON VARCHAR(20)

@@ -33,3 +33,7 @@ set_tests_properties(tst_autorizador PROPERTIES RESOURCE_LOCK servidor_firebird)
 add_facturacion_test(tst_pendientes LABEL electronica DATABASE GUI
     LIBS facturacion_invoicing facturacion_arca_simulado)
 target_compile_definitions(tst_pendientes PRIVATE FACTURACION_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
+# Confirma with ARCA unreachable: the ways out offered and chosen by keys, a day with
+# the service down at noon and the upkeep reporting afterwards, the CAI booklets.
+add_facturacion_test(tst_contingencia LABEL electronica DATABASE GUI
+    LIBS facturacion_fiscal_stores facturacion_dialogs facturacion_arca_simulado)

@@ -156,3 +156,10 @@ RespuestaSinMovimiento ClienteWsfe::InformarSinMovimiento(int ptoVta, const QStr
     return LectorWsfe::SinMovimiento(
         Enviar(MensajeWsfe::CaeaSinMovimiento(FTicket, FCuit, ptoVta, caea), PasoFiscal::SinMovimientoCaea));
 }
+
+SinMovimientoConsultado ClienteWsfe::ConsultarSinMovimiento(int ptoVta, const QString &caea)
+{
+    return LectorWsfe::SinMovimientoInformado(
+        Enviar(MensajeWsfe::CaeaSinMovimientoConsultar(FTicket, FCuit, ptoVta, caea),
+               PasoFiscal::SinMovimientoCaea));
+}

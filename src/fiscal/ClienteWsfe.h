@@ -40,6 +40,9 @@ public:
                                       const QString &fchHsGen);
     // A point of sale that issued nothing under `caea`. Refusals travel in the value.
     RespuestaSinMovimiento InformarSinMovimiento(int ptoVta, const QString &caea);
+    // Whether a point of sale was reported without movement under `caea` already (an
+    // earlier report whose answer was lost). Refusals travel in the value.
+    SinMovimientoConsultado ConsultarSinMovimiento(int ptoVta, const QString &caea);
 
 private:
     // The answer's body; throws for any other outcome.

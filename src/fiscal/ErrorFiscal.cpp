@@ -45,3 +45,18 @@ bool ErrorFiscal::incierto() const
         return false;
     }
 }
+
+bool ErrorFiscal::sinServicio() const
+{
+    switch (FTipo) {
+    case Tipo::SinConexion:
+    case Tipo::TiempoAgotado:
+    case Tipo::ConexionPerdida:
+    case Tipo::ErrorHttp:
+    case Tipo::RespuestaIlegible:
+    case Tipo::FallaServicio:
+        return true;
+    default:
+        return false;
+    }
+}

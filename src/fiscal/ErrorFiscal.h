@@ -55,6 +55,9 @@ public:
     // The request may have been acted upon by the service without this side
     // knowing: only asking the service again tells.
     bool incierto() const;
+    // ARCA could not be reached or did not answer as a service does (no connection, no
+    // answer in time, an HTTP error, a fault): not a refusal of the voucher.
+    bool sinServicio() const;
 
 private:
     Tipo FTipo;

@@ -294,3 +294,17 @@ RespuestaSinMovimiento LectorWsfe::SinMovimiento(const QByteArray &answer)
                     return m;
                 });
 }
+
+SinMovimientoConsultado LectorWsfe::SinMovimientoInformado(const QByteArray &answer)
+{
+    return Leer(answer, PasoFiscal::SinMovimientoCaea, QStringLiteral("FECAEASinMovimientoConsultar"),
+                [](const Node &r) {
+                    SinMovimientoConsultado c;
+                    c.errores = Mensajes(r, u"Errors", u"Err");
+                    c.eventos = Mensajes(r, u"Events", u"Evt");
+                    if (const Node *lista = r.child(u"ResultGet"))
+                        for (const Node *m : lista->childrenNamed(u"FECAEASinMov"))
+                            c.puntosVenta.append(Int(*m, u"PtoVta"));
+                    return c;
+                });
+}

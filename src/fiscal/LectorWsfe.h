@@ -23,6 +23,7 @@ public:
     static CaeaOtorgado Caea(const QByteArray &answer, bool consulta);
     static RespuestaInforme InformeCaea(const QByteArray &answer);
     static RespuestaSinMovimiento SinMovimiento(const QByteArray &answer);
+    static SinMovimientoConsultado SinMovimientoInformado(const QByteArray &answer);
 
     // "[10016] El numero ... ; [10048] ..." for the operator.
     static QString Texto(const QList<MensajeServicio> &mensajes);

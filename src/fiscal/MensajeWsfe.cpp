@@ -222,3 +222,13 @@ SoapRequest MensajeWsfe::CaeaSinMovimiento(const TicketAcceso &ticket, qint64 cu
         Elemento(w, QStringLiteral("CAEA"), caea);
     });
 }
+
+SoapRequest MensajeWsfe::CaeaSinMovimientoConsultar(const TicketAcceso &ticket, qint64 cuit, int ptoVta,
+                                                    const QString &caea)
+{
+    return Operacion(QStringLiteral("FECAEASinMovimientoConsultar"), [&](QXmlStreamWriter &w) {
+        Auth(w, ticket, cuit);
+        Elemento(w, QStringLiteral("CAEA"), caea);
+        Elemento(w, QStringLiteral("PtoVta"), ptoVta);
+    });
+}

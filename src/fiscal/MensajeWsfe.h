@@ -29,4 +29,6 @@ public:
                                     const QString &caea, const QString &fchHsGen);
     static SoapRequest CaeaSinMovimiento(const TicketAcceso &ticket, qint64 cuit, int ptoVta,
                                          const QString &caea);
+    static SoapRequest CaeaSinMovimientoConsultar(const TicketAcceso &ticket, qint64 cuit, int ptoVta,
+                                                  const QString &caea);
 };

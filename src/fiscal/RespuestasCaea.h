@@ -55,3 +55,14 @@ struct RespuestaSinMovimiento
 
     bool aceptado() const { return resultado == QLatin1String("A"); }
 };
+
+// FECAEASinMovimientoConsultar: the points of sale already reported without movement
+// under a code; a list that is empty (or the service's "no data") means none.
+struct SinMovimientoConsultado
+{
+    QList<int> puntosVenta;
+    QList<MensajeServicio> errores;
+    QList<MensajeServicio> eventos;
+
+    bool informado(int ptoVta) const { return puntosVenta.contains(ptoVta); }
+};

@@ -2,6 +2,7 @@
 
 #include "AutorizacionElectronica.h"
 #include "ComprobantesPendientes.h"
+#include "ContingenciaConfirma.h"
 #include "DatosCliente.h"
 #include "DatosVendedor.h"
 #include "EventosCampo.h"

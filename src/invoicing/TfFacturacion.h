@@ -13,6 +13,8 @@
 
 class AutorizacionElectronica;
 class ComprobantesPendientes;
+class ContingenciaConfirma;
+class TfContingencia;
 class FacturasCitables;
 class TBusquedaIncremental;
 class TfPendientes;
@@ -111,6 +113,8 @@ public:
     TfPeriodoCitado *PeriodoCitado = nullptr;
     // F11 in Cliente, the electronic regime's: the pending vouchers list.
     TfPendientes *Pendientes = nullptr;
+    // The ways out when Confirma finds ARCA unreachable (CAEA, CAI form, waiting).
+    TfContingencia *DialogoContingencia = nullptr;
 
     // The header and, beside it, the customer discount and the salesperson.
     void PintarEncabezado(const QColor &normal, const QColor &foco) override;
@@ -156,6 +160,12 @@ private:
     // Asks what the note on screen corrects and puts it into `comprobante`; false
     // when the operator gave nothing (the note stays on screen).
     bool ElegirCitado(ComprobanteElectronico &comprobante);
+    // Confirma found ARCA unreachable: the operator chooses among the ways out the
+    // installation allows. True when the voucher was issued under a CAEA or on a CAI
+    // form (and offered for printing); otherwise it stays pending and `resultado`
+    // says why.
+    bool ResolverContingencia(ResultadoElectronico &resultado, const DatosImpresion &impresion);
+    void ImprimirCaea(qint64 idComprobante, const DatosImpresion &impresion);
 
     std::unique_ptr<AutorizacionElectronica> FElectronica;
     bool FAjustesLeidos = false;
@@ -163,6 +173,7 @@ private:
     bool FReintentando = false;
     std::unique_ptr<FacturasCitables> FCitables;
     std::unique_ptr<ComprobantesPendientes> FPendientes;
+    std::unique_ptr<ContingenciaConfirma> FContingencia;
     // What the note whose save is in doubt cites: its next Confirma cites the same.
     std::optional<ComprobanteElectronico> FCitaDudosa;
 

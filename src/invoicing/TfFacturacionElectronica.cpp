@@ -7,6 +7,7 @@
 #include "CarpetaPrograma.h"
 #include "ComprobantesPendientes.h"
 #include "ConfirmaElectronica.h"
+#include "ContingenciaConfirma.h"
 #include "DbError.h"
 #include "ErrorFiscal.h"
 #include "ErrorGrabacion.h"
@@ -17,8 +18,10 @@
 #include "NumeroEdit.h"
 #include "Plataforma.h"
 #include "ResultadoGrabacion.h"
+#include "TareaCaea.h"
 #include "TBusquedaIncremental.h"
 #include "TfPendientes.h"
+#include "TfContingencia.h"
 #include "TfPeriodoCitado.h"
 #include "TipoComprobanteFiscal.h"
 #include "TmFacturacion.h"
@@ -64,6 +67,14 @@ void TfFacturacion::LeerAjustesElectronicos(const QString &carpeta)
                     lectura.ajustes->problema);
         FElectronica = std::make_unique<AutorizacionElectronica>(*mFacturacion, std::move(*lectura.ajustes));
         FCitables = std::make_unique<FacturasCitables>(*mFacturacion);
+        FContingencia = std::make_unique<ContingenciaConfirma>(*mFacturacion, FElectronica->Ajustes());
+        if (!DialogoContingencia)
+            DialogoContingencia = new TfContingencia(this);
+        // The advance code's upkeep runs beside the operator's work, never in its way.
+        if (FElectronica->Ajustes().problema.isEmpty() && !findChild<TareaCaea *>()) {
+            auto *tarea = new TareaCaea(*mFacturacion, FElectronica->Ajustes(), this);
+            tarea->Iniciar(10000);
+        }
         if (!BuscaFacturaCitada) {
             DescripcionBusqueda d;
             d.titulo = QStringLiteral("factura que corrige la nota");
@@ -187,12 +198,17 @@ bool TfFacturacion::GrabarElectronico(const ComprobanteEnEdicion &datos)
 
     // The store bounds every call by the settings' time-out; the status line says which step runs.
     const QString estado = Panel3->text();
-    const ResultadoElectronico resultado = FElectronica->autorizar(
+    ResultadoElectronico resultado = FElectronica->autorizar(
         grabado.idComprobante, [this](const QString &paso) { ProgresoElectronico(paso); });
     Panel3->setText(estado);
 
+    const bool emitido =
+        ContingenciaConfirma::Corresponde(resultado) && ResolverContingencia(resultado, impresion);
+
     // Vouchers of its series that were pending went first: each is named, and printed after it.
-    QStringList mensaje{resultado.mensaje};
+    QStringList mensaje;
+    if (!emitido)
+        mensaje << resultado.mensaje;
     QList<qint64> aImprimir;
     Atrapar([&] {
         for (const qint64 id : resultado.autorizadosAntes)
@@ -201,8 +217,9 @@ bool TfFacturacion::GrabarElectronico(const ComprobanteEnEdicion &datos)
                 aImprimir << id;
             }
     });
-    Mensaje(mensaje.join(QStringLiteral("\n\n")));
-    if (resultado.estado == ResultadoElectronico::Estado::Autorizado)
+    if (!mensaje.isEmpty())
+        Mensaje(mensaje.join(QStringLiteral("\n\n")));
+    if (resultado.estado == ResultadoElectronico::Estado::Autorizado && !emitido)
         ImprimirElectronico(resultado.idComprobante, impresion);
     for (const qint64 id : aImprimir)
         ImprimirElectronico(id, std::nullopt);
@@ -220,6 +237,83 @@ bool TfFacturacion::GrabarElectronico(const ComprobanteEnEdicion &datos)
         return true;
     }
     return true;
+}
+
+bool TfFacturacion::ResolverContingencia(ResultadoElectronico &resultado, const DatosImpresion &impresion)
+{
+    const ContingenciasPermitidas &permitidas = FElectronica->Ajustes().contingencias;
+    // Waiting alone: nothing to choose, the voucher is pending as always.
+    if (!permitidas.caea && !permitidas.cai)
+        return false;
+    const qint64 id = resultado.idComprobante;
+    const SituacionContingencia situacion = FContingencia->Situacion(id);
+    const QList<OpcionContingencia> opciones = OpcionesContingencia::Ofrecer(situacion);
+    // Only waiting can be done: the pending message says it, as without contingencies.
+    if (opciones.size() == 1 && opciones.constFirst().eleccion == EleccionContingencia::Esperar)
+        return false;
+    DialogoContingencia->Ofrecer(OpcionesContingencia::Explicacion(situacion, resultado.mensaje), opciones);
+    Modal(DialogoContingencia);
+    switch (DialogoContingencia->Elegida()) {
+    case EleccionContingencia::Esperar:
+        return false;
+    case EleccionContingencia::Caea: {
+        const ResultadoElectronico caea = FContingencia->ConCaea(id);
+        if (caea.estado != ResultadoElectronico::Estado::Autorizado) {
+            resultado.mensaje = caea.mensaje;
+            return false;
+        }
+        const QList<qint64> antes = resultado.autorizadosAntes;
+        resultado = caea;
+        resultado.autorizadosAntes = antes;
+        Mensaje(caea.mensaje);
+        ImprimirCaea(id, impresion);
+        return true;
+    }
+    case EleccionContingencia::Cai: {
+        const EmisionCai cai = FContingencia->ConCai(id);
+        if (!cai.emitido) {
+            resultado.mensaje = cai.mensaje;
+            return false;
+        }
+        resultado.estado = ResultadoElectronico::Estado::Autorizado;
+        Mensaje(cai.mensaje);
+        DatosImpresion enFormulario = impresion;
+        enFormulario.cai = cai.comprobante.cai;
+        enFormulario.caiVencimiento = cai.comprobante.vencimiento.toString(QStringLiteral("dd/MM/yyyy"));
+        OfrecerImpresion(QStringLiteral("%1 %2-%3")
+                             .arg(cai.comprobante.letra)
+                             .arg(cai.comprobante.ptoVta, 4, 10, QLatin1Char('0'))
+                             .arg(cai.comprobante.numero, 8, 10, QLatin1Char('0')),
+                         enFormulario);
+        return true;
+    }
+    }
+    return false;
+}
+
+void TfFacturacion::ImprimirCaea(qint64 id, const DatosImpresion &impresion)
+{
+    const AjustesElectronicos &ajustes = FElectronica->Ajustes();
+    QString motivo;
+    try {
+        const std::optional<FilaFiscal> fila = FContingencia->ParaImprimirCaea(id);
+        if (!fila)
+            return;
+        ImpresionGuardada guardada(*mFacturacion, ajustes);
+        const ResultadoImpresionElectronica r = ImprimirComprobanteElectronico(
+            ConfirmaElectronica::Impresion(impresion, *fila, ajustes, guardada.Emisor()), 2,
+            ajustes.carpetaPdf);
+        if (!r.aviso.isEmpty())
+            Mensaje(r.aviso);
+        return;
+    } catch (const PrinterError &error) {
+        motivo = error.message();
+    } catch (const ErrorConversion &error) {
+        motivo = QString::fromUtf8(error.what());
+    } catch (const DbError &error) {
+        motivo = error.message();
+    }
+    Mensaje(QStringLiteral("El comprobante quedo emitido con CAEA, pero no se imprimio: %1").arg(motivo));
 }
 
 void TfFacturacion::ProgresoElectronico(const QString &paso)

@@ -45,4 +45,8 @@ struct DatosImpresion
     QString iva1;
     QString iva2;
     QString total;
+    // An electronic voucher issued on the form when ARCA could not be reached: the
+    // booklet's CAI and its expiry, printed below the totals. Empty otherwise.
+    QString cai;
+    QString caiVencimiento;
 };

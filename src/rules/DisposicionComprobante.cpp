@@ -152,5 +152,10 @@ std::vector<TextoImpreso> DisposicionComprobante(const DatosImpresion &d,
         p.ImprimirTexto(69, fmt10(d.iva2));
     }
     p.ImprimirTexto(86, fmt10(d.total));
+    if (!d.cai.isEmpty()) {
+        p.AvanzarLineas(2);
+        p.ImprimirTexto(1, QStringLiteral("C.A.I. N°: ") + d.cai + QStringLiteral("   Fecha de Vto.: ") +
+                               d.caiVencimiento);
+    }
     return std::move(p.FTextos);
 }

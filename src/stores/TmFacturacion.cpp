@@ -256,6 +256,13 @@ std::optional<qint64> TmFacturacion::ValorCodigoEntero(int id)
     return static_cast<qint64>(std::nearbyint(*valor));
 }
 
+void TmFacturacion::AbrirAparte(const TmFacturacion &principal)
+{
+    FConfiguracion = principal.FConfiguracion;
+    FCredenciales = principal.FCredenciales;
+    Base.open(FConfiguracion.nombreBase(), FCredenciales.user, FCredenciales.password);
+}
+
 void TmFacturacion::AbrirOtraConexion(Connection &otra) const
 {
     otra.open(FConfiguracion.nombreBase(), FCredenciales.user, FCredenciales.password);

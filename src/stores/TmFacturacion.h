@@ -65,6 +65,10 @@ public:
     // a lock that must stay held while this one's transactions come and go.
     // Throws DbError.
     void AbrirOtraConexion(Connection &otra) const;
+    // Opens only this module's connection, to the database `principal` is connected
+    // to and as its user: a module for work on another thread, whose lists and
+    // standing reads stay closed. Call it on the thread that uses it. Throws DbError.
+    void AbrirAparte(const TmFacturacion &principal);
 
     const ConfiguracionInicial &Configuracion() const { return FConfiguracion; }
     SqlMonitor &BaseMonitor() { return Base.monitor(); }

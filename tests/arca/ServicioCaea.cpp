@@ -48,7 +48,8 @@ ServicioCaea::ServicioCaea(ServicioWsfe &wsfe) : m_wsfe(wsfe) {}
 QStringList ServicioCaea::operaciones()
 {
     return {QStringLiteral("FECAEASolicitar"), QStringLiteral("FECAEAConsultar"),
-            QStringLiteral("FECAEARegInformativo"), QStringLiteral("FECAEASinMovimientoInformar")};
+            QStringLiteral("FECAEARegInformativo"), QStringLiteral("FECAEASinMovimientoInformar"),
+            QStringLiteral("FECAEASinMovimientoConsultar")};
 }
 
 QByteArray ServicioCaea::atender(const QString &operacion, xmlNodePtr elemento,
@@ -60,6 +61,8 @@ QByteArray ServicioCaea::atender(const QString &operacion, xmlNodePtr elemento,
         return solicitar(elemento, true);
     if (operacion == QLatin1String("FECAEARegInformativo"))
         return informar(elemento, falla);
+    if (operacion == QLatin1String("FECAEASinMovimientoConsultar"))
+        return sinMovimientoConsultado(elemento);
     return sinMovimiento(elemento);
 }
 
@@ -269,6 +272,40 @@ QByteArray ServicioCaea::sinMovimiento(xmlNodePtr elemento)
         w.writeTextElement(QStringLiteral("FchProceso"), proceso);
         w.writeTextElement(QStringLiteral("PtoVta"), QString::number(ptoVta));
         w.writeTextElement(QStringLiteral("Resultado"), error ? QStringLiteral("R") : QStringLiteral("A"));
+        if (error)
+            ServicioWsfe::escribirMensajes(w, QStringLiteral("Errors"), QStringLiteral("Err"), {*error});
+    });
+}
+
+QByteArray ServicioCaea::sinMovimientoConsultado(xmlNodePtr elemento)
+{
+    using Mensaje = ServicioWsfe::Mensaje;
+    EstadoArca &estado = m_wsfe.m_estado;
+    qint64 cuit = 0;
+    std::optional<Mensaje> error = m_wsfe.autenticar(elemento, &cuit);
+    const int ptoVta = XmlDocument::childText(elemento, "PtoVta").toInt();
+    const QString codigo = XmlDocument::childText(elemento, "CAEA");
+    const SinMovimientoArca *informado = nullptr;
+    if (!error && !estado.caeaDe(cuit, codigo))
+        error = Mensaje{codigoCaeaInvalido,
+                        QStringLiteral("El CAEA %1 no fue otorgado a la CUIT %2.").arg(codigo).arg(cuit)};
+    else if (!error)
+        informado = estado.sinMovimiento(codigo, ptoVta);
+    return ServicioWsfe::respuesta(QStringLiteral("FECAEASinMovimientoConsultar"), [&](QXmlStreamWriter &w) {
+        if (informado) {
+            w.writeStartElement(QStringLiteral("ResultGet"));
+            w.writeStartElement(QStringLiteral("FECAEASinMov"));
+            w.writeTextElement(QStringLiteral("CAEA"), informado->caea);
+            w.writeTextElement(QStringLiteral("FchProceso"), informado->fchProceso);
+            w.writeTextElement(QStringLiteral("PtoVta"), QString::number(informado->ptoVta));
+            w.writeEndElement();
+            w.writeEndElement();
+        } else if (!error) {
+            error = Mensaje{602, QStringLiteral("Sin resultados: el punto de venta %1 no fue informado sin "
+                                                "movimiento para el CAEA %2.")
+                                     .arg(ptoVta)
+                                     .arg(codigo)};
+        }
         if (error)
             ServicioWsfe::escribirMensajes(w, QStringLiteral("Errors"), QStringLiteral("Err"), {*error});
     });

@@ -1,11 +1,11 @@
 #pragma once
 
 // The stand-in's advance-code (CAEA) operations of WSFEv1: FECAEASolicitar, FECAEAConsultar,
-// FECAEARegInformativo and FECAEASinMovimientoInformar, over the stored state and the
-// stand-in's clock. A code per CUIT, month and fortnight, asked for in the 5 days before
-// the fortnight; each voucher issued under it reported once, in its series' order, by
-// the code's deadline (FchTopeInf); a point of sale that issued nothing under a code
-// reported so once, after the fortnight and by that deadline.
+// FECAEARegInformativo, FECAEASinMovimientoInformar and FECAEASinMovimientoConsultar, over the stored state
+// and the stand-in's clock. A code per CUIT, month and fortnight, asked for in the 5 days before the
+// fortnight; each voucher issued under it reported once, in its series' order, by the code's deadline
+// (FchTopeInf); a point of sale that issued nothing under a code reported so once, after the fortnight and by
+// that deadline.
 #include "FallaArmada.h"
 #include <libxml/tree.h>
 #include <optional>
@@ -31,6 +31,7 @@ private:
     QByteArray solicitar(xmlNodePtr elemento, bool consulta);
     QByteArray informar(xmlNodePtr elemento, std::optional<FallaArmada::Tipo> falla);
     QByteArray sinMovimiento(xmlNodePtr elemento);
+    QByteArray sinMovimientoConsultado(xmlNodePtr elemento);
 
     ServicioWsfe &m_wsfe;
 };

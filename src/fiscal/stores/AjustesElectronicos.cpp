@@ -68,6 +68,23 @@ std::optional<QList<int>> AjustesElectronicos::PuntosDeVenta(const QString &text
     return puntos;
 }
 
+std::optional<ContingenciasPermitidas> AjustesElectronicos::Contingencias(const QString &texto)
+{
+    ContingenciasPermitidas c{false, false, false};
+    for (const QString &parte : texto.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString palabra = parte.trimmed().toUpper();
+        if (palabra == QLatin1String("ESPERA"))
+            c.espera = true;
+        else if (palabra == QLatin1String("CAEA"))
+            c.caea = true;
+        else if (palabra == QLatin1String("CAI"))
+            c.cai = true;
+        else if (!palabra.isEmpty())
+            return std::nullopt;
+    }
+    return c;
+}
+
 QString AjustesElectronicos::RevisarClave(const QString &archivo, const QString &grupoOperadores)
 {
     if (const QString falta = NoEsArchivo(archivo); !falta.isEmpty())
@@ -134,11 +151,14 @@ LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &ca
                                                        QStringLiteral("INGRESOS_BRUTOS")) &&
                           RegistroFiscal::TieneColumna(datos, QStringLiteral("COMPROBANTES_ELECTRONICOS"),
                                                        QStringLiteral("IMPRESO"));
+    const bool conContingencias =
+        RegistroFiscal::TieneColumna(datos, QStringLiteral("ELECTRONICA"), QStringLiteral("CONTINGENCIAS"));
     Dataset fila(datos.Base,
                  {QStringLiteral("select CUIT, AMBIENTE, PUNTOS_VENTA, TIEMPO_MAXIMO_MS, "
                                  "UMBRAL_IDENTIFICACION, ALICUOTA_IVA") +
                       (completa ? QStringLiteral(", INICIO_ACTIVIDADES, INGRESOS_BRUTOS") : QString()) +
                       (conAutorizador ? QStringLiteral(", AUTORIZADOR, ESPERA_AUTORIZADOR_MS") : QString()) +
+                      (conContingencias ? QStringLiteral(", CONTINGENCIAS") : QString()) +
                       QStringLiteral(" from ELECTRONICA"),
                   QStringLiteral("where ID = 1")});
     fila.open();
@@ -183,6 +203,25 @@ LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &ca
     a.arca.tiempoMaximoMs = std::clamp(fila.value(3).toInt(), 1000, 60000);
     a.umbralIdentificacionCentavos = std::llround(fila.value(4).toDouble() * 100);
     a.alicuotaIvaId = fila.value(5).toInt();
+    QStringList avisos;
+    if (conContingencias) {
+        const QString texto = fila.value((completa ? 8 : 6) + (conAutorizador ? 2 : 0)).toString();
+        if (const auto permitidas = Contingencias(texto)) {
+            a.contingencias = *permitidas;
+        } else {
+            // Waiting alone, the one way that needs nothing registered.
+            a.contingencias = {true, false, false};
+            avisos << QStringLiteral(
+                          "ELECTRONICA.CONTINGENCIAS (\"%1\") no es una lista de ESPERA, CAEA y CAI: "
+                          "si ARCA no responde, los comprobantes solo quedan pendientes.")
+                          .arg(texto);
+        }
+    } else {
+        avisos << QStringLiteral(
+            "La base de datos no tiene la columna ELECTRONICA.CONTINGENCIAS: si ARCA no "
+            "responde se ofrece esperar y el CAEA. Actualicela con "
+            "scripts/migrar-electronica.sh como indica el README (factura electronica).");
+    }
     if (!AlicuotaConocida(a.alicuotaIvaId))
         problemas << QStringLiteral("la alicuota de IVA %1 no es un codigo de ARCA (3, 4, 5, 6, 8 o 9)")
                          .arg(a.alicuotaIvaId);
@@ -200,6 +239,17 @@ LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &ca
         a.arca.archivoCertificado = ini.readString(Seccion, QStringLiteral("Certificado"), QString());
         a.arca.archivoClave = ini.readString(Seccion, QStringLiteral("Clave"), QString());
         a.carpetaPdf = ini.readString(Seccion, QStringLiteral("CarpetaPdf"), QString());
+        for (auto [clave, punto] : {std::pair{QStringLiteral("PuntoVentaCaea"), &a.puntoVentaCaea},
+                                    std::pair{QStringLiteral("PuntoVentaCai"), &a.puntoVentaCai}}) {
+            const QString texto = ini.readString(Seccion, clave, QString()).trimmed();
+            bool ok = texto.isEmpty();
+            *punto = ok ? 0 : texto.toInt(&ok);
+            if (!ok || *punto < 0 || *punto > 99999) {
+                *punto = 0;
+                avisos << QStringLiteral("%1 de %2 (\"%3\") no es un punto de venta de 1 a 99999.")
+                              .arg(clave, Archivo, texto);
+            }
+        }
         const QString simulados = ini.readString(Seccion, QStringLiteral("ServiciosSimulados"), QString());
         const QString autoridades =
             ini.readString(Seccion, QStringLiteral("AutoridadesAdicionales"), QString());
@@ -244,6 +294,8 @@ LecturaAjustes AjustesElectronicos::Leer(TmFacturacion &datos, const QString &ca
             problemas << clave;
     }
     a.problema = Problemas(problemas);
+    if (!avisos.isEmpty())
+        lectura.aviso = (QStringList{lectura.aviso} + avisos).join(QLatin1Char(' ')).trimmed();
     lectura.ajustes = a;
     return lectura;
 }

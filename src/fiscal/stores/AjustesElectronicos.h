@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContingenciasPermitidas.h"
 #include "ServiciosArca.h"
 
 #include <optional>
@@ -12,11 +13,12 @@ class TmFacturacion;
 // The electronic regime's settings of an installation. What all stations share is in
 // the database (its one row of ELECTRONICA: the issuer's CUIT, the environment, the
 // electronic points of sale, the time-out, the identification threshold, the
-// company's IVA rate); what is each machine's is in Electronica.ini next to
-// Inicial.Ini, section [Electronica]: Certificado and Clave (the PEM files of the
-// certificate and its private key), CarpetaPdf (where the copies of printed vouchers
-// go), and for tests against a local stand-in of ARCA, in homologation only,
-// AutoridadesAdicionales (an extra CA file) and ServiciosSimulados (its address).
+// company's IVA rate, the contingencies allowed); what is each machine's is in
+// Electronica.ini next to Inicial.Ini, section [Electronica]: Certificado and Clave
+// (the PEM files of the certificate and its private key), CarpetaPdf (where the
+// copies of printed vouchers go), PuntoVentaCaea and PuntoVentaCai (the station's
+// own points of sale under the advance code and on CAI forms), and for tests against a local stand-in of
+// ARCA, in homologation only, AutoridadesAdicionales (an extra CA file) and ServiciosSimulados (its address).
 //
 // The key's file must be readable by its owner and at most the operators' group:
 // the program reads only its path, never keeps the key, and never names that path
@@ -33,6 +35,10 @@ struct AjustesElectronicos
     // The issuer's start of activities and gross income tax number, as printed.
     QDate inicioActividades;
     QString ingresosBrutos;
+    ContingenciasPermitidas contingencias;
+    // 0: the first of ELECTRONICA_CAEA_PUNTOS; none: no CAI forms at this station.
+    int puntoVentaCaea = 0;
+    int puntoVentaCai = 0;
     // False on a database whose electronic tables lack the columns this version
     // writes: nothing is stored until scripts/migrar-electronica.sh adds them.
     bool baseCompleta = true;
@@ -66,6 +72,9 @@ struct AjustesElectronicos
     static QString RevisarClavePropia(const QString &archivo);
     // The electronic points of sale of "3" or "3, 4"; empty when the text is not such a list.
     static std::optional<QList<int>> PuntosDeVenta(const QString &texto);
+    // The contingencies of "ESPERA,CAEA,CAI" (any of them, any order and case); empty
+    // when a word is none of those.
+    static std::optional<ContingenciasPermitidas> Contingencias(const QString &texto);
 };
 
 // What reading the settings found.

@@ -66,6 +66,13 @@ QList<FilaFiscal>::iterator DeSuSerie(QList<FilaFiscal> &filas, const FilaFiscal
     });
 }
 
+// A pending outcome that a failure of the service caused.
+ResultadoElectronico SinServicio(ResultadoElectronico r, const ErrorFiscal &error)
+{
+    r.sinServicio = error.sinServicio();
+    return r;
+}
+
 } // namespace
 
 struct AutorizacionElectronica::Envio
@@ -332,6 +339,7 @@ ResultadoElectronico AutorizacionElectronica::AutorizarSerie(const FilaFiscal &p
                                    QStringLiteral("Antes debe autorizarse la %1:\n%2")
                                        .arg(Nombre(f, r.numero ? r.numero : f.numero), r.mensaje),
                                    r.codigo);
+                propio->sinServicio = r.sinServicio;
                 break;
             }
         }
@@ -345,7 +353,7 @@ ResultadoElectronico AutorizacionElectronica::AutorizarSerie(const FilaFiscal &p
             return DeFila(*ahora);
         return Pendiente(propia, QString());
     } catch (const ErrorFiscal &error) {
-        return Pendiente(propia, error.mensaje(), error.codigo());
+        return SinServicio(Pendiente(propia, error.mensaje(), error.codigo()), error);
     } catch (const DbError &error) {
         return Pendiente(propia, QStringLiteral("La base de datos no respondio: ") + error.message());
     }
@@ -361,7 +369,7 @@ ResultadoElectronico AutorizacionElectronica::Procesar(Envio &envio, const FilaF
                          .arg(TipoComprobanteFiscal::Nombre(f.cbteTipo)));
         ultimo = UltimoAutorizado(envio.wsfe, f.ptoVta, f.cbteTipo);
     } catch (const ErrorFiscal &error) {
-        return Pendiente(f, error.mensaje(), error.codigo());
+        return SinServicio(Pendiente(f, error.mensaje(), error.codigo()), error);
     }
     // The first voucher of a series starts from ARCA's last number; after that ARCA
     // and this database must agree, or numbers were issued elsewhere.
@@ -415,7 +423,7 @@ ResultadoElectronico AutorizacionElectronica::Enviar(Envio &envio, const FilaFis
     }
     case EstadoArca::NoEnviado:
         FRegistro.Liberar(f.idComprobante, codigo, mensaje);
-        return Pendiente(f, mensaje, codigo);
+        return r.error ? SinServicio(Pendiente(f, mensaje, codigo), *r.error) : Pendiente(f, mensaje, codigo);
     case EstadoArca::Incierto:
         FRegistro.Incierto(f.idComprobante, codigo, mensaje, r.respuestaXml);
         return Resolver(envio, f, reenvios, std::nullopt);
@@ -430,12 +438,13 @@ ResultadoElectronico AutorizacionElectronica::Resolver(Envio &envio, const FilaF
     envio.avisar(QStringLiteral("Verificando en ARCA la %1...").arg(Nombre(f)));
     const auto sinRespuesta = [&](const ErrorFiscal &error) {
         FRegistro.Incierto(f.idComprobante, error.codigo(), error.mensaje(), QByteArray());
-        return Pendiente(
-            f,
-            QStringLiteral("No se sabe todavia si ARCA autorizo la %1: se le preguntara antes de "
-                           "enviar nada mas de esta serie, y no se autorizara dos veces.\n%2")
-                .arg(Nombre(f), error.mensaje()),
-            error.codigo());
+        return SinServicio(
+            Pendiente(f,
+                      QStringLiteral("No se sabe todavia si ARCA autorizo la %1: se le preguntara antes de "
+                                     "enviar nada mas de esta serie, y no se autorizara dos veces.\n%2")
+                          .arg(Nombre(f), error.mensaje()),
+                      error.codigo()),
+            error);
     };
     try {
         const qint64 ultimo = UltimoAutorizado(envio.wsfe, f.ptoVta, f.cbteTipo);

@@ -119,6 +119,16 @@ int ContingenciaCaea::PuntoDeVenta(int preferido)
         throw ErrorFiscal(ErrorFiscal::Tipo::Configuracion, PasoContingencia,
                           QStringLiteral("la instalacion no tiene puntos de venta para CAEA "
                                          "(ELECTRONICA_CAEA_PUNTOS)"));
+    // The station's own CAEA point of sale, so that two counters never share a series.
+    if (FAjustes.puntoVentaCaea != 0) {
+        if (!puntos.contains(FAjustes.puntoVentaCaea))
+            throw ErrorFiscal(
+                ErrorFiscal::Tipo::Configuracion, PasoContingencia,
+                QStringLiteral("el punto de venta para CAEA de esta estacion (%1, PuntoVentaCaea= "
+                               "de Electronica.ini) no esta en ELECTRONICA_CAEA_PUNTOS")
+                    .arg(FAjustes.puntoVentaCaea));
+        return FAjustes.puntoVentaCaea;
+    }
     return puntos.contains(preferido) ? preferido : puntos.constFirst();
 }
 
@@ -407,6 +417,12 @@ void ContingenciaCaea::InformarSinMovimiento(Ronda &ronda)
         for (const int pto : puntos) {
             if (FRegistro.ConMovimiento(caea.caea, pto) || FRegistro.SinMovimiento(caea.caea, pto))
                 continue;
+            // A report whose answer was lost went through: sent again, ARCA would refuse it.
+            if (ronda.wsfe.ConsultarSinMovimiento(pto, caea.caea).informado(pto)) {
+                FRegistro.AnotarSinMovimiento(caea.caea, pto, EstadoCaea::Informado, QString(), QString());
+                ++ronda.resumen.sinMovimiento;
+                continue;
+            }
             ronda.avisar(QStringLiteral("Informando a ARCA el punto de venta %1 sin movimiento...").arg(pto));
             const RespuestaSinMovimiento r = ronda.wsfe.InformarSinMovimiento(pto, caea.caea);
             if (r.aceptado()) {

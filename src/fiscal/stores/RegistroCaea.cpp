@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "NumeroElectronico.h"
+#include "RegistroFiscal.h"
 #include "SolicitudGuardada.h"
 #include "TmFacturacion.h"
 #include "TransactionGuard.h"
@@ -178,22 +179,9 @@ bool RegistroCaea::Trasladar(qint64 id, const CaeaVigente &caea, const Solicitud
                              const QDateTime &emitido)
 {
     TransactionGuard transaccion(FDatos.Base);
-    Dataset listo(FDatos.Base, {QStringLiteral("select ESTADO from COMPROBANTES_ELECTRONICOS"),
-                                QStringLiteral("where IDCUENTASMOVIMIENTOS = :ID with lock")});
-    listo.setParam(QStringLiteral("ID"), id);
-    listo.open();
-    // Ready is the one state whose request surely never reached ARCA.
-    if (listo.eof() || listo.value(0).toInt() != 1)
+    if (!RegistroFiscal::BloquearListo(FDatos, id))
         return false;
-    listo.close();
-    const Parametros clave{{QStringLiteral("ID"), id}};
-    Ejecutar(FDatos,
-             {QStringLiteral("delete from COMPROBANTES_ELECTRONICOS where IDCUENTASMOVIMIENTOS = :ID")},
-             clave);
-    Ejecutar(
-        FDatos,
-        {QStringLiteral("update CUENTASMOVIMIENTOS set NUMERO = :NUMERO where IDCUENTASMOVIMIENTOS = :ID")},
-        clave + Parametros{{QStringLiteral("NUMERO"), NumeroElectronico::Almacenado(s.ptoVta, s.cbteNro)}});
+    RegistroFiscal::SacarDeSerie(FDatos, id, NumeroElectronico::Almacenado(s.ptoVta, s.cbteNro));
     Registrar(id, caea, s, emitido);
     transaccion.commit();
     return true;

@@ -83,6 +83,28 @@ bool RegistroFiscal::TieneIndice(TmFacturacion &datos, const QString &indice)
     return fila.value(0).toInt() > 0;
 }
 
+bool RegistroFiscal::BloquearListo(TmFacturacion &datos, qint64 id)
+{
+    Dataset listo(datos.Base, {QStringLiteral("select ESTADO from COMPROBANTES_ELECTRONICOS"),
+                               QStringLiteral("where IDCUENTASMOVIMIENTOS = :ID with lock")});
+    listo.setParam(QStringLiteral("ID"), id);
+    listo.open();
+    return !listo.eof() && listo.value(0).toInt() == static_cast<int>(EstadoFiscal::Listo);
+}
+
+void RegistroFiscal::SacarDeSerie(TmFacturacion &datos, qint64 id, const QString &numero)
+{
+    Dataset fila(datos.Base,
+                 {QStringLiteral("delete from COMPROBANTES_ELECTRONICOS where IDCUENTASMOVIMIENTOS = :ID")});
+    fila.setParam(QStringLiteral("ID"), id);
+    fila.execute();
+    Dataset comprobante(datos.Base, {QStringLiteral("update CUENTASMOVIMIENTOS set NUMERO = :NUMERO"),
+                                     QStringLiteral("where IDCUENTASMOVIMIENTOS = :ID")});
+    comprobante.setParam(QStringLiteral("NUMERO"), numero);
+    comprobante.setParam(QStringLiteral("ID"), id);
+    comprobante.execute();
+}
+
 void RegistroFiscal::Asegurar(TmFacturacion &datos, const QStringList &sql,
                               const QList<QPair<QString, QVariant>> &parametros)
 {

@@ -32,6 +32,12 @@ public:
     // transaction of its own; another station making it at the same moment is fine.
     static void Asegurar(TmFacturacion &datos, const QStringList &sql,
                          const QList<QPair<QString, QVariant>> &parametros);
+    // Inside the caller's transaction, for a voucher to leave its CAE series (under an
+    // advance code, on a CAI form): locks its fiscal row, false unless it is ready, the
+    // one state whose request surely never reached ARCA; then takes it out, its fiscal
+    // row gone and its stored number `numero`.
+    static bool BloquearListo(TmFacturacion &datos, qint64 idComprobante);
+    static void SacarDeSerie(TmFacturacion &datos, qint64 idComprobante, const QString &numero);
 
     // Inside the save's transaction: the voucher is ready, with its request, the
     // number proposed for it and the form of payment its print shows.

@@ -38,6 +38,9 @@ struct ResultadoElectronico
     QString codigo;
     // What the operator reads, in Spanish, with ARCA's code and text where it gave them.
     QString mensaje;
+    // Pending because ARCA could not be reached (no connection, no answer in time,
+    // the service down), not because of the voucher: the contingencies may apply.
+    bool sinServicio = false;
     // The vouchers of its series that were waiting before it and were authorized on
     // its way (their keys, in the order they went): each is to be printed now.
     QList<qint64> autorizadosAntes;
