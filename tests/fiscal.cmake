@@ -1,5 +1,7 @@
 # The electronic regime's client of the tax agency's services.
 add_facturacion_test(tst_fiscal_reglas LABEL electronica LIBS facturacion_fiscal)
+# The services' answers read as their bytes arrive (length, chunks, up to the close).
+add_facturacion_test(tst_respuesta_http LABEL electronica LIBS facturacion_fiscal)
 # Against the local stand-in of the services (tests/arca).
 add_facturacion_test(tst_fiscal_servicio LABEL electronica LIBS facturacion_fiscal facturacion_arca_simulado)
 # The authorization through the stores on a fresh database, against the stand-in: the

@@ -1,115 +1,11 @@
 #include "SoapTransport.h"
 
+#include "RespuestaHttp.h"
+
 #include <QEventLoop>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
-
-namespace {
-
-// The answer as it arrives: its head, then a body by its length, in chunks, or up to
-// the connection's end.
-struct Respuesta
-{
-    QByteArray crudo;
-    qsizetype finCabecera = -1;
-    int estado = 0;
-    qint64 largo = -1;
-    bool porPartes = false;
-    bool cerrar = false;
-    QByteArray cuerpo;
-    bool completa = false;
-    bool ilegible = false;
-
-    // Takes what came; true once the whole answer is in.
-    bool recibir(const QByteArray &bytes)
-    {
-        crudo += bytes;
-        if (finCabecera < 0) {
-            finCabecera = crudo.indexOf("\r\n\r\n");
-            if (finCabecera < 0)
-                return false;
-            leerCabecera(crudo.left(finCabecera));
-            crudo.remove(0, finCabecera + 4);
-        }
-        if (ilegible)
-            return false;
-        if (porPartes)
-            return completa = juntarPartes();
-        if (largo >= 0 && crudo.size() >= largo) {
-            cuerpo = crudo.left(largo);
-            return completa = true;
-        }
-        return false;
-    }
-
-    // The connection ended: an answer without a length ends with it.
-    bool terminar()
-    {
-        if (finCabecera >= 0 && !ilegible && !porPartes && largo < 0) {
-            cuerpo = crudo;
-            completa = true;
-        }
-        return completa;
-    }
-
-    void leerCabecera(const QByteArray &cabecera)
-    {
-        const QList<QByteArray> lineas = cabecera.split('\n');
-        const QList<QByteArray> primera = lineas.value(0).trimmed().split(' ');
-        bool ok = false;
-        estado = primera.value(1).toInt(&ok);
-        if (!primera.value(0).startsWith("HTTP/1.") || !ok) {
-            ilegible = true;
-            return;
-        }
-        cerrar = primera.value(0) == "HTTP/1.0";
-        for (qsizetype i = 1; i < lineas.size(); ++i) {
-            const qsizetype dos = lineas[i].indexOf(':');
-            if (dos <= 0)
-                continue;
-            const QByteArray nombre = lineas[i].left(dos).trimmed().toLower();
-            const QByteArray valor = lineas[i].mid(dos + 1).trimmed().toLower();
-            if (nombre == "content-length")
-                largo = valor.toLongLong(&ok);
-            else if (nombre == "transfer-encoding")
-                porPartes = valor.contains("chunked");
-            else if (nombre == "connection")
-                cerrar = valor == "close" || (cerrar && valor != "keep-alive");
-        }
-        if (porPartes)
-            largo = -1;
-    }
-
-    bool juntarPartes()
-    {
-        for (;;) {
-            const qsizetype fin = crudo.indexOf("\r\n");
-            if (fin < 0)
-                return false;
-            bool ok = false;
-            const qint64 parte = crudo.left(fin).split(';').value(0).trimmed().toLongLong(&ok, 16);
-            if (!ok || parte < 0) {
-                ilegible = true;
-                return false;
-            }
-            if (parte == 0) {
-                // The trailer's fields, if any, end with an empty line.
-                const qsizetype vacia = crudo.indexOf("\r\n\r\n", fin);
-                if (crudo.mid(fin, 4) != "\r\n\r\n" && vacia < 0)
-                    return false;
-                crudo.clear();
-                return true;
-            }
-            if (crudo.size() < fin + 2 + parte + 2)
-                return false;
-            cuerpo += crudo.mid(fin + 2, parte);
-            crudo.remove(0, fin + 2 + parte + 2);
-        }
-    }
-};
-
-} // namespace
 
 SoapTransport::SoapTransport(TransportSettings settings) : m_settings(std::move(settings)) {}
 
@@ -144,7 +40,10 @@ TransportResult SoapTransport::post(const QByteArray &soapAction, const QByteArr
 
     // The connection of the last request is kept; one the service closed since, or
     // with bytes nobody asked for, is not used again.
-    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
+    // One idle for long may have been dropped on the way without a word (a router's
+    // table forgets it), and a request sent on it would wait out the whole bound.
+    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState && m_ultimaRespuesta.isValid() &&
+        m_ultimaRespuesta.elapsed() < MaxIdleMs) {
         m_socket->waitForReadyRead(0);
         if (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->bytesAvailable() > 0)
             m_socket.reset();
@@ -178,7 +77,7 @@ TransportResult SoapTransport::post(const QByteArray &soapAction, const QByteArr
     bool grande = false;
     bool fallo = false;
     QString detalle;
-    Respuesta respuesta;
+    RespuestaHttp respuesta;
     QEventLoop loop;
     // The connections of this request end with it; the socket stays.
     QObject contexto;
@@ -189,9 +88,9 @@ TransportResult SoapTransport::post(const QByteArray &soapAction, const QByteArr
     QObject::connect(m_socket.get(), tls ? &QSslSocket::encrypted : &QSslSocket::connected, &contexto,
                      enviar);
     QObject::connect(m_socket.get(), &QSslSocket::readyRead, &contexto, [&] {
-        if (respuesta.recibir(m_socket->readAll()) || respuesta.ilegible)
+        if (respuesta.recibir(m_socket->readAll()) || respuesta.ilegible())
             loop.quit();
-        else if (respuesta.crudo.size() + respuesta.cuerpo.size() > MaxAnswerBytes) {
+        else if (respuesta.tamanio() > MaxAnswerBytes) {
             grande = true;
             loop.quit();
         }
@@ -222,7 +121,7 @@ TransportResult SoapTransport::post(const QByteArray &soapAction, const QByteArr
     }
     bound.start(m_settings.timeoutMs);
     const auto terminada = [&] {
-        return respuesta.completa || respuesta.ilegible || grande || timedOut || fallo ||
+        return respuesta.completa() || respuesta.ilegible() || grande || timedOut || fallo ||
                m_socket->state() == QAbstractSocket::UnconnectedState;
     };
     while (!terminada())
@@ -230,26 +129,28 @@ TransportResult SoapTransport::post(const QByteArray &soapAction, const QByteArr
     bound.stop();
 
     // Bytes that came with the end of the connection.
-    if (!respuesta.completa && !respuesta.ilegible && !timedOut && m_socket->bytesAvailable() > 0)
+    if (!respuesta.completa() && !respuesta.ilegible() && !timedOut && m_socket->bytesAvailable() > 0)
         respuesta.recibir(m_socket->readAll());
-    if (!respuesta.completa && !timedOut && m_socket->state() != QAbstractSocket::ConnectedState)
+    if (!respuesta.completa() && !timedOut && m_socket->state() != QAbstractSocket::ConnectedState)
         respuesta.terminar();
 
-    if (respuesta.completa) {
-        result.httpStatus = respuesta.estado;
-        result.body = std::move(respuesta.cuerpo);
+    if (respuesta.completa()) {
+        result.httpStatus = respuesta.estado();
+        result.body = respuesta.tomarCuerpo();
         result.outcome =
-            respuesta.estado >= 200 && respuesta.estado < 300 ? Outcome::Answered : Outcome::HttpError;
-        if (respuesta.cerrar || m_socket->state() != QAbstractSocket::ConnectedState)
+            respuesta.estado() >= 200 && respuesta.estado() < 300 ? Outcome::Answered : Outcome::HttpError;
+        if (respuesta.cerrar() || m_socket->state() != QAbstractSocket::ConnectedState)
             m_socket.reset();
+        else
+            m_ultimaRespuesta.start();
         return result;
     }
     if (timedOut) {
         result.outcome = sent ? Outcome::Timeout : Outcome::Unreachable;
     } else {
         result.outcome = sent ? Outcome::ConnectionLost : Outcome::Unreachable;
-        result.detail = grande || respuesta.ilegible ? QStringLiteral("respuesta HTTP no valida")
-                        : !detalle.isEmpty()         ? detalle
+        result.detail = grande || respuesta.ilegible() ? QStringLiteral("respuesta HTTP no valida")
+                        : !detalle.isEmpty()           ? detalle
                                              : QStringLiteral("la conexion se cerro antes de la respuesta");
     }
     m_socket->abort();

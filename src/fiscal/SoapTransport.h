@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QUrl>
 
@@ -58,10 +59,15 @@ public:
 
     // Answers larger than this are not the services': cut and reported as lost.
     static constexpr qint64 MaxAnswerBytes = 8 * 1024 * 1024;
+    // A connection idle for longer than this is not used again: vouchers in a row
+    // share one, the first after a pause opens its own.
+    static constexpr qint64 MaxIdleMs = 10000;
 
 private:
     TransportSettings m_settings;
     std::unique_ptr<QSslSocket> m_socket;
     // The TLS settings of every request, made at the first one.
     std::unique_ptr<QSslConfiguration> m_tls;
+    // Since the last whole answer on the kept connection.
+    QElapsedTimer m_ultimaRespuesta;
 };
