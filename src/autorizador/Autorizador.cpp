@@ -10,8 +10,21 @@
 using namespace std::chrono_literals;
 
 Autorizador::Autorizador(TmFacturacion &datos, AjustesElectronicos ajustes)
-    : FDatos(datos), FAutorizacion(datos, std::move(ajustes)), FLatido(datos)
+    : FDatos(datos), FAutorizacion(datos, ajustes), FLatido(datos), FMantenimiento(datos, ajustes)
 {}
+
+void Autorizador::MantenerCaea(const MantenimientoCaea::Progreso &progreso)
+{
+    if (FDesdeMantenimiento.isValid() && FDesdeMantenimiento.elapsed() < MantenimientoCaea::IntervaloMs)
+        return;
+    FDesdeMantenimiento.start();
+    const ResultadoMantenimiento r = FMantenimiento.Ejecutar(progreso);
+    // Once per change in the journal, as the authorization's failures.
+    if (r.avisos != FAvisosCaea)
+        for (const QString &aviso : r.avisos)
+            qWarning("CAEA: %s", qUtf8Printable(aviso));
+    FAvisosCaea = r.avisos;
+}
 
 bool Autorizador::HayEnEspera()
 {
@@ -86,6 +99,8 @@ void Autorizador::Ejecutar(const std::function<bool()> &detener)
                 pausa = resueltos || !resultados.isEmpty() ? Anotar(resultados, pausa) : 0ms;
                 resueltos = true;
             }
+            if (resueltos && !detener())
+                MantenerCaea(progreso);
         } catch (const DbError &error) {
             Fallo(QStringLiteral("La base de datos no respondio: ") + error.message());
             pausa = std::clamp(pausa * 2, std::chrono::milliseconds(1000), PausaMaxima);

@@ -3,9 +3,12 @@
 #include "AjustesElectronicos.h"
 #include "AutorizacionElectronica.h"
 #include "LatidoAutorizador.h"
+#include "MantenimientoCaea.h"
 
 #include <chrono>
 #include <functional>
+#include <QElapsedTimer>
+#include <QStringList>
 
 class TmFacturacion;
 
@@ -41,9 +44,15 @@ private:
                                      std::chrono::milliseconds pausa);
     void Fallo(const QString &texto);
     void Esperar(std::chrono::milliseconds pausa, const std::function<bool()> &detener);
+    // The advance code's upkeep, every few minutes between rounds: the stations of an
+    // installation with this service hold no key to do it themselves.
+    void MantenerCaea(const MantenimientoCaea::Progreso &progreso);
 
     TmFacturacion &FDatos;
     AutorizacionElectronica FAutorizacion;
     LatidoAutorizador FLatido;
     QString FUltimoError;
+    MantenimientoCaea FMantenimiento;
+    QElapsedTimer FDesdeMantenimiento;
+    QStringList FAvisosCaea;
 };

@@ -73,8 +73,10 @@ void TfFacturacion::LeerAjustesElectronicos(const QString &carpeta)
         FContingencia = std::make_unique<ContingenciaConfirma>(*mFacturacion, FElectronica->Ajustes());
         if (!DialogoContingencia)
             DialogoContingencia = new TfContingencia(this);
-        // The advance code's upkeep runs beside the operator's work, never in its way.
-        if (FElectronica->Ajustes().problema.isEmpty() && !findChild<TareaCaea *>()) {
+        // The advance code's upkeep runs beside the operator's work, never in its way;
+        // where a service sends the vouchers, the service keeps the codes too.
+        if (FElectronica->Ajustes().problema.isEmpty() && !FElectronica->Ajustes().porAutorizador &&
+            !findChild<TareaCaea *>()) {
             auto *tarea = new TareaCaea(*mFacturacion, FElectronica->Ajustes(), this);
             tarea->Iniciar(10000);
         }

@@ -273,8 +273,10 @@ ResultadoElectronico AutorizacionElectronica::Esperar(const FilaFiscal &fila, co
             return Pendiente(fila, QStringLiteral("La base de datos no respondio: ") + error.message());
         }
     }
-    return DelAutorizador(ahora, QStringLiteral("El autorizador no lo termino en %1 segundos.")
-                                     .arg(FAjustes.esperaAutorizadorMs / 1000));
+    const int segundos = static_cast<int>(FAjustes.esperaAutorizadorMs / 1000);
+    return DelAutorizador(
+        ahora, segundos == 1 ? QStringLiteral("El autorizador no lo termino en 1 segundo.")
+                             : QStringLiteral("El autorizador no lo termino en %1 segundos.").arg(segundos));
 }
 
 ResultadoElectronico AutorizacionElectronica::DelAutorizador(const FilaFiscal &f, const QString &motivo)

@@ -264,7 +264,12 @@ QList<LineaResumen> ComprobantesPendientes::Resumen()
 {
     const AjustesElectronicos &ajustes = FAutorizacion.Ajustes();
     QList<LineaResumen> lineas;
-    lineas.append(Certificado(ajustes.arca.archivoCertificado, Ahora()));
+    // Stations whose vouchers the service sends hold no certificate: the service checks
+    // its own when it starts.
+    if (ajustes.porAutorizador)
+        lineas.append({Nivel::Normal, u"El certificado lo tiene el autorizador de la instalacion."_s});
+    else
+        lineas.append(Certificado(ajustes.arca.archivoCertificado, Ahora()));
     if (!ajustes.problema.isEmpty())
         lineas.append({Nivel::Error, ajustes.problema});
     try {
