@@ -43,20 +43,13 @@ void TfFacturacion::LeerAjustesElectronicos(const QString &carpeta)
     FAjustesLeidos = true;
     FElectronica.reset();
     Atrapar([this, &carpeta] {
-        LecturaAjustes lectura = AjustesElectronicos::Leer(*mFacturacion, carpeta);
-        if (!lectura.ajustes) {
-            // Pre-printed, exactly as without electronic settings.
-            if (!lectura.aviso.isEmpty())
-                qWarning("%s", qUtf8Printable(lectura.aviso));
+        std::optional<AjustesElectronicos> ajustes = LeerAjustes(
+            *mFacturacion, carpeta,
+            QStringLiteral("Las notas de credito y las facturas reemitidas quedaran pendientes de "
+                           "autorizacion: "));
+        if (!ajustes)
             return;
-        }
-        if (!lectura.aviso.isEmpty())
-            Mensaje(lectura.aviso);
-        if (!lectura.ajustes->problema.isEmpty())
-            Mensaje(QStringLiteral("Las notas de credito y las facturas reemitidas quedaran pendientes de "
-                                   "autorizacion: ") +
-                    lectura.ajustes->problema);
-        FElectronica = std::make_unique<AutorizacionElectronica>(*mFacturacion, std::move(*lectura.ajustes));
+        FElectronica = std::make_unique<AutorizacionElectronica>(*mFacturacion, std::move(*ajustes));
         if (const QString falta = AnulacionElectronica::FaltaTabla(*mFacturacion); !falta.isEmpty())
             Mensaje(falta);
     });

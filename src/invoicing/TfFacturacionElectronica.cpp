@@ -55,20 +55,12 @@ void TfFacturacion::LeerAjustesElectronicos(const QString &carpeta)
     FPendientes.reset();
     FElectronica.reset();
     Atrapar([this, &carpeta] {
-        LecturaAjustes lectura = AjustesElectronicos::Leer(*mFacturacion, carpeta);
-        if (!lectura.ajustes) {
-            // Pre-printed, as always: a database without the electronic tables is the
-            // administrator's to hear about, not the operator's.
-            if (!lectura.aviso.isEmpty())
-                qWarning("%s", qUtf8Printable(lectura.aviso));
+        std::optional<AjustesElectronicos> ajustes = LeerAjustes(
+            *mFacturacion, carpeta,
+            QStringLiteral("Los comprobantes electronicos quedaran pendientes de autorizacion: "));
+        if (!ajustes)
             return;
-        }
-        if (!lectura.aviso.isEmpty())
-            Mensaje(lectura.aviso);
-        if (!lectura.ajustes->problema.isEmpty())
-            Mensaje(QStringLiteral("Los comprobantes electronicos quedaran pendientes de autorizacion: ") +
-                    lectura.ajustes->problema);
-        FElectronica = std::make_unique<AutorizacionElectronica>(*mFacturacion, std::move(*lectura.ajustes));
+        FElectronica = std::make_unique<AutorizacionElectronica>(*mFacturacion, std::move(*ajustes));
         FCitables = std::make_unique<FacturasCitables>(*mFacturacion);
         FContingencia = std::make_unique<ContingenciaConfirma>(*mFacturacion, FElectronica->Ajustes());
         if (!DialogoContingencia)

@@ -97,6 +97,24 @@ void VentanaComprobante::ConectarRazonSocial()
             [this](int *key, auto) { eRazonSocialKeyDown(*key); });
 }
 
+std::optional<AjustesElectronicos>
+VentanaComprobante::LeerAjustes(TmFacturacion &datos, const QString &carpeta, const QString &siPendiente)
+{
+    LecturaAjustes lectura = AjustesElectronicos::Leer(datos, carpeta);
+    if (!lectura.ajustes) {
+        // Pre-printed, as always: a database without the electronic tables is the
+        // administrator's to hear about, not the operator's.
+        if (!lectura.aviso.isEmpty())
+            qWarning("%s", qUtf8Printable(lectura.aviso));
+        return std::nullopt;
+    }
+    if (!lectura.aviso.isEmpty())
+        Mensaje(lectura.aviso);
+    if (!lectura.ajustes->problema.isEmpty())
+        Mensaje(siPendiente + lectura.ajustes->problema);
+    return std::move(lectura.ajustes);
+}
+
 void VentanaComprobante::Mensaje(const QString &texto)
 {
     if (FMensajesDeLaAccion) {

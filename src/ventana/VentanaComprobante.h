@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AjustesElectronicos.h"
 #include "CabeceraCliente.h"
 #include "DatosImpresion.h"
 #include "DbError.h"
@@ -10,6 +11,8 @@
 #include <QScopeGuard>
 #include <QStringList>
 #include <QWidget>
+
+class TmFacturacion;
 
 class DatosCliente;
 class QDialog;
@@ -78,6 +81,12 @@ protected:
 
     int Modal(QDialog *dialogo);
     void Mensaje(const QString &texto);
+    // The installation's electronic settings, read from the database and from `carpeta`:
+    // empty in the pre-printed regime, whose notice goes to the log only. Otherwise the
+    // operator reads any notice, and why this station cannot authorize now after
+    // `siPendiente`. Throws DbError.
+    std::optional<AjustesElectronicos> LeerAjustes(TmFacturacion &datos, const QString &carpeta,
+                                                   const QString &siPendiente);
     // Runs one operator action in which a message already shown is not shown again:
     // once the connection is lost, every read that follows fails with the same text.
     template <class Accion> void UnaAccion(Accion &&accion);
